@@ -1,0 +1,4 @@
+#include "platform/console.h"
+
+namespace pf::con {
+}  // namespace pf::con

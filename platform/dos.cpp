@@ -1,0 +1,4 @@
+#include "platform/dos.h"
+
+namespace pf::dos {
+}  // namespace pf::dos

@@ -1,0 +1,146 @@
+// The stand-in DOS: drives A to Z over host directories, DOS names for host
+// entries, files and devices by DOS name with BASIC-style file numbers, the
+// environment, the command tail, the program's path, the version, the
+// command interpreter and the end of an executable's load image.
+//
+// No query ever asks the user anything: a drive without a medium, a missing
+// drive or a bad name makes the query fail quietly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf::dos {
+
+// ---- Drives ---------------------------------------------------------------
+
+enum class DriveKind { Removable, Fixed, Network, CdRom };
+
+struct Drive {
+    char letter = 'C';
+    DriveKind kind = DriveKind::Fixed;
+    bool has_medium = true;
+    std::string host_dir;       // the host directory that is the drive's root
+    std::string label;          // volume label, "" for none (may hold a dot: SYSTEM.DSK)
+    std::string network_name;   // for a network drive, e.g. \\SERVER\SHARE
+    std::string current_dir;    // DOS form, no drive and no leading backslash ("" = root)
+};
+
+// The drive map from the settings, else the defaults: A and B removable
+// without a medium, C fixed over the host's root and current, its current
+// directory the host's working directory.
+void reset_drives();
+// Tests build their own small DOS world.
+void clear_drives();
+void map_drive(const Drive& d);
+void set_current_drive(char letter);
+
+std::vector<Drive> present_drives();          // in letter order
+std::optional<Drive> drive(char letter);      // either case
+char current_drive();                          // upper-case letter
+bool select_drive(char letter);                // false (and nothing changes) when missing
+// The current directory of a drive (0 = current drive) in DOS form, without
+// the drive and the leading backslash; nullopt for a missing drive or one
+// without a medium.
+std::optional<std::string> current_dir(char letter);
+bool change_dir(std::string_view dos_path);    // CD
+
+// ---- Names ----------------------------------------------------------------
+
+// The full DOS form of a path ("C:\DOCS\README.TXT"), relative parts taken
+// from the current drive and directory. nullopt for a missing drive.
+std::optional<std::string> full_path(std::string_view dos_path);
+// The host path of a DOS path, resolved component by component through the
+// DOS names of each directory. A last component that names nothing is a new
+// file, written as given (a trailing "." dropped). nullopt when the drive is
+// missing or has no medium, a directory on the way does not exist, or the
+// name holds * or ?.
+std::optional<std::string> to_host(std::string_view dos_path);
+// The DOS form of a host path ("C:\..."), through the drive map.
+std::optional<std::string> to_dos(const std::string& host_path);
+// The DOS name of every entry of a host directory, in sorted order.
+struct NameEntry {
+    std::string dos_name;
+    std::string host_name;
+    bool directory = false;
+};
+std::vector<NameEntry> dos_names(const std::string& host_dir);
+
+enum class EntryKind { None, File, Directory, Device };
+EntryKind entry_kind(std::string_view dos_path);
+bool is_device_name(std::string_view dos_name);   // NUL, CON, PRN, AUX, LPT1..3 (any dir, any ext, trailing ":")
+
+// ---- Files and devices ----------------------------------------------------
+
+enum class Mode { Input, Output, Append, Binary };
+
+// BASIC error numbers, the ones a caller may show or test.
+enum Error : int {
+    Ok = 0,
+    BadFileNumber = 52,
+    FileNotFound = 53,
+    FileAlreadyOpen = 55,
+    DeviceIoError = 57,
+    DiskFull = 61,
+    BadFileName = 64,
+    DeviceUnavailable = 68,
+    DiskNotReady = 71,
+    PathFileAccessError = 75,
+    PathNotFound = 76,
+};
+
+// Files are numbered 1 to 255, as the BASIC programs number them.
+int free_file();                               // the lowest free number
+int open(int number, std::string_view dos_name, Mode mode);   // an Error
+bool is_open(int number);
+// Binary reads and writes at the file's position (0-based here).
+std::int64_t read(int number, void* buffer, std::int64_t count);   // bytes read, -1 on error
+int write(int number, std::string_view bytes);                       // an Error
+bool seek(int number, std::int64_t offset);                          // 0-based
+std::int64_t tell(int number);
+std::int64_t length(int number);
+int close(int number);                         // an Error (a failed flush of a write)
+void close_all();
+// The description of the last failure, for a message ("Printer LPT1 has no target").
+std::string last_error_text();
+
+// ---- Process --------------------------------------------------------------
+
+// An environment variable; PATH comes in DOS form (entries joined with ";").
+std::string env(std::string_view name);
+// The command tail as DOS stores it: one blank and the arguments joined by
+// blanks (empty without arguments); an argument holding a blank is quoted.
+std::string command_tail();
+// As the DOS-reported form: upper-cased a-z, leading blanks removed.
+std::string command_tail_upper();
+// The DOS form of the running program's path.
+std::string program_path();
+// The host path of the running program.
+std::string program_host_path();
+void version(int& major, int& minor);          // 6.22 unless a setting lowers it
+bool stdout_is_console();
+
+// ---- Command interpreter --------------------------------------------------
+
+inline constexpr std::size_t kMaxCommand = 124;
+
+// Runs one command line through the command interpreter and waits for it.
+// COMSPEC when set, started directly with "/C" and the command; otherwise
+// the built-in stand-in. An empty command starts an interactive
+// interpreter. The terminal is in its normal modes for the run. Returns
+// false (with last_error_text set and a message shown) when the command is
+// too long or the interpreter cannot be started; nothing then runs.
+bool run_command(const std::string& command);
+
+// ---- Executables ----------------------------------------------------------
+
+// The end of the load image from an executable's first bytes: the MZ header
+// (words at offsets 2 and 4) or our ELF header (the furthest of the section
+// header table and the sections). nullopt when neither.
+std::optional<std::uint64_t> load_image_end(const std::string& host_path);
+std::optional<std::uint64_t> mz_image_end(std::uint16_t bytes_in_last_page, std::uint16_t pages);
+
+}  // namespace pf::dos

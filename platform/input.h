@@ -1,0 +1,29 @@
+// The input stream: keys and mouse reports, in the order the user made them.
+// The keyboard and the mouse driver are fed from it; the forms toolkit reads
+// it event by event.
+#pragma once
+
+#include <string>
+
+namespace pf {
+
+struct Event {
+    enum class Kind { None, Key, Mouse, Resize };
+    Kind kind = Kind::None;
+    std::string key;      // Key: the key text (one byte, or 0 and a scan code)
+    int row = 0;          // Mouse: the pointer's cell, from 0
+    int col = 0;
+    bool left = false;    // Mouse: the buttons held after this report
+    bool right = false;
+};
+
+// Next event, waiting at most `seconds` (negative: no limit). Returns an
+// event of kind None on time-out. Mouse events have already been applied to
+// the mouse driver when they are returned; key events have not entered the
+// keyboard buffer (the caller consumes them).
+Event next_event(double seconds);
+
+// Mirror the screen to the terminal now (the waits do it themselves).
+void present();
+
+}  // namespace pf

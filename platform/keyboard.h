@@ -1,0 +1,32 @@
+// The keyboard as a PC program sees it: key texts of one character (code 1
+// to 255) or two (code 0 and a scan code).
+#pragma once
+
+#include <string>
+
+namespace pf::kb {
+
+// Key texts of the extended keys, as the BIOS gives them.
+std::string ext(int scan);
+
+// Poll without waiting: the next key text, or "" when none is waiting.
+std::string inkey();
+// Wait at most `seconds` (negative: no limit) for a key; "" on time-out.
+std::string wait_key(double seconds);
+// Throw away every key that is waiting.
+void discard();
+
+}  // namespace pf::kb
+
+namespace pf::scan {
+inline constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                     F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+inline constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                     PgDn = 81, Ins = 82, Del = 83;
+inline constexpr int ShiftTab = 15, CtrlLeft = 115, CtrlRight = 116, CtrlPgUp = 132,
+                     CtrlPgDn = 118, AltF1 = 104, CtrlHome = 119, CtrlEnd = 117;
+// Alt with a letter gives the letter key's scan code.
+int alt_letter(char letter);   // 'A'..'Z' (either case) -> scan code, 0 otherwise
+// Alt with a digit: Alt-1 120 ... Alt-9 128, Alt-0 129.
+int alt_digit(char digit);
+}  // namespace pf::scan
