@@ -1,0 +1,31 @@
+// LOADGLYF: loads the glyph block's glyphs into the screen font and gives
+// back the LogoText that the help screen shows between its words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "TAVIINCL/appended.h"
+
+namespace tavi {
+
+// The glyph file read in the development setting: the unpackaged viewer has
+// no appended document, so its glyphs come from this file in the current
+// directory (the layout of a GlyphBlock). The packaging step writes it
+// beside the built viewer.
+inline constexpr const char* kDevGlyphFile = "TAVIGLYF.BIN";
+
+// True when the running program (its upper-case DOS path) is the
+// unpackaged viewer of the development setting.
+bool is_development_program(const std::string& exe_path);
+
+// Loads the glyphs of block `block_number` (1 = the GlyphBlock) behind the
+// program's load image, or of `glyph_file` in the development setting, and
+// sets `logo_text`. Does nothing without a VGA or below DOS 3, or when the
+// block cannot be read (the LogoText then stays empty).
+void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::string& logo_text);
+
+// The glyph block `block_number` (1-based) within the appended part.
+GlyphResult glyph_block_at(std::string_view appended, int block_number);
+
+}  // namespace tavi
