@@ -23,6 +23,8 @@ int foreground();
 int background();
 int csrlin();                    // cursor row, 1-based
 int pos();                       // cursor column, 1-based
+// Start afresh: colours 7 on 0, no wrap pending (a fresh platform).
+void reset();
 
 // " 5 " / "-2.5 ": a blank or a minus sign, the digits, one trailing blank.
 std::string number_text(double value);

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -94,6 +95,7 @@ void reset(const Options& options) {
     discard_queued_events();
     reset_exit_code();
     screen().reset(options.adapter);
+    con::reset();
     mouse::set_available(options.mouse_buttons);
 }
 
