@@ -26,6 +26,16 @@ std::string full_row(char first) {
 
 std::string padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
 
+// A fresh screen with a marker on row 1, which shows whether it scrolled,
+// and the cursor at the start of the given row.
+void marked_screen_at(int row) {
+    pf::headless::reset();
+    pf::con::print("top");
+    pf::con::locate(row, 1);
+}
+
+bool scrolled() { return row_text(0) != padded("top"); }
+
 TEST(ConsoleWrap, LongTextWrapsToTheNextRow) {
     pf::headless::reset();
     pf::con::print(full_row('A') + "xyz");
@@ -60,23 +70,19 @@ TEST(ConsoleWrap, PlacingTheCursorCancelsThePendingWrap) {
 }
 
 TEST(ConsoleWrap, WrapFromTheRowAboveTheBottomLandsOnTheBottomWithoutScrolling) {
-    pf::headless::reset();
-    pf::con::print("top");
-    pf::con::locate(24, 1);
+    marked_screen_at(24);
     pf::con::print(full_row('A') + "end");
-    EXPECT_EQ(row_text(0), padded("top"));
+    EXPECT_FALSE(scrolled());
     EXPECT_EQ(row_text(24), padded("end"));
 }
 
 TEST(ConsoleWrap, FullBottomRowNeverScrollsAndTextPastItIsDropped) {
-    pf::headless::reset();
-    pf::con::print("top");
-    pf::con::locate(25, 1);
+    marked_screen_at(25);
     pf::con::print(full_row('A'));
     EXPECT_EQ(pf::con::csrlin(), 25);
     EXPECT_EQ(pf::con::pos(), 80);
     pf::con::print("dropped");
-    EXPECT_EQ(row_text(0), padded("top"));
+    EXPECT_FALSE(scrolled());
     EXPECT_EQ(row_text(24), full_row('A'));
     EXPECT_EQ(row_text(23), blank_row());
 
@@ -259,12 +265,10 @@ TEST(ConsoleUsing, StatusLineWithoutDateCutsTheTitleAndMarksAWideValue) {
 }
 
 TEST(ConsoleUsing, OverflowingStatusLineOnTheBottomRowIsCutAndNeverScrolls) {
-    pf::headless::reset();
-    pf::con::print("top");
-    pf::con::locate(25, 1);
+    marked_screen_at(25);
     pf::con::print_using(kStatusWithDate, {"HELP", "05/21/95", 1, 250, 1, 12345});
     EXPECT_EQ(row_text(24), "==HELP                          05/21/95       Line     1:  250 Col    1:%12345=");
-    EXPECT_EQ(row_text(0), padded("top"));
+    EXPECT_FALSE(scrolled());
     EXPECT_EQ(row_text(23), blank_row());
 }
 
@@ -294,14 +298,12 @@ TEST(ConsoleUsing, FieldsAndTemplateReuse) {
 
 TEST(ConsoleUsing, MessageFormatFillsTheBottomRowWithoutScrolling) {
     const std::string message_format = "\\" + std::string(78, ' ') + "\\";
-    pf::headless::reset();
-    pf::con::print("top");
+    marked_screen_at(25);
     pf::con::color(15, 1);
-    pf::con::locate(25, 1);
     pf::con::print_using(message_format, {"String \"x\" not found"});
     EXPECT_EQ(row_text(24), padded("String \"x\" not found"));
     EXPECT_EQ(pf::screen().cell(24, 79), (pf::Cell{' ', 0x1F}));
-    EXPECT_EQ(row_text(0), padded("top"));
+    EXPECT_FALSE(scrolled());
 }
 
 }  // namespace
