@@ -78,6 +78,11 @@ struct ViewState {
     std::string StatusFormat;
     std::int16_t StartForeground = 0;
     std::int16_t StartBackground = 0;
+
+    // ---- The cell highlight of PAINTCEL (0, 0: no cell highlighted) ----
+    std::int16_t HighlightColumn = 0;
+    std::int16_t HighlightRow = 0;
+    std::int16_t HighlightSaved = 0;      // the cell's attribute before the highlight
 };
 
 // The one instance, from start to exit.
