@@ -1,0 +1,7 @@
+# 7QGSHELL: the forms of the modules 7QGUI and 7QG1HLP on the shared engine.
+file(GLOB gshell_sources CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/7QGUI/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/7QG1HLP/*.cpp)
+list(REMOVE_ITEM gshell_sources ${CMAKE_CURRENT_SOURCE_DIR}/7QGUI/main.cpp)
+add_library(gshell_forms STATIC ${gshell_sources})
+target_link_libraries(gshell_forms PUBLIC frontend_engine)
+list(APPEND frontend_test_libraries gshell_forms)

@@ -1,0 +1,78 @@
+#include "engine.h"
+
+#include "platform/dos.h"
+
+namespace fe {
+
+bool IsTicked(ShellState& s, int box) {
+    return forms::GetProperty(s.form1, box, forms::PropertyCode::Value) == 1;
+}
+
+void SetValue(ShellState& s, int box, int value) {
+    forms::SetProperty(s.form1, box, forms::PropertyCode::Value, value);
+}
+
+void SetEnabled(ShellState& s, int box, bool enabled) {
+    forms::SetProperty(s.form1, box, forms::PropertyCode::Enabled, enabled ? -1 : 0);
+}
+
+void Rebuild(ShellState& s) {
+    if (s.build) s.build();
+}
+
+void FlagClick(ShellState& s, const SwitchEntry& e) {
+    s.SwitchSlots[e.slot] = IsTicked(s, e.box) ? std::string(e.text) : std::string();
+    Rebuild(s);
+}
+
+namespace {
+
+constexpr std::string_view kTooLongMessage =
+    "The command line is too long: DOS takes at most 124 characters. Nothing was run.";
+
+bool FitsInterpreter(const std::vector<std::string>& commands) {
+    for (const std::string& c : commands)
+        if (c.size() > pf::dos::kMaxCommand) return false;
+    return true;
+}
+
+}  // namespace
+
+bool RunDosCommand(const std::vector<std::string>& commands, bool pause) {
+    // A longer line would reach the interpreter cut short, or not at all.
+    if (!FitsInterpreter(commands)) {
+        forms::Beep();
+        forms::MessageBox(kTooLongMessage, 0, "ERROR");
+        return false;
+    }
+    forms::HideScreen();
+    forms::ShellCommand("CLS");
+    for (const std::string& c : commands) forms::ShellCommand(c);
+    if (pause) forms::ShellCommand("PAUSE");
+    forms::ShowScreen();
+    return true;
+}
+
+bool RunHelpProgram(std::string_view program) {
+    return RunDosCommand({std::string(program)}, false);
+}
+
+void ExitHelp(ShellState& s) {
+    bool main_loaded = forms::IsLoaded(s.form1);
+    forms::UnloadForm(s.form2);
+    if (main_loaded) forms::SetFocus(s.form1, "COMMAND1");
+}
+
+void OpenHelp(ShellState& s) {
+    forms::LoadForm(s.form2);
+    forms::Show(s.form2);
+}
+
+void ApplyColorScheme() {
+    static constexpr struct {
+        int entry, value;
+    } kSettings[] = {{5, 1}, {0, 11}, {4, 0}, {16, 8}, {7, 255}};
+    for (const auto& setting : kSettings) forms::ColorScheme(setting.entry, setting.value);
+}
+
+}  // namespace fe
