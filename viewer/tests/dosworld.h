@@ -1,0 +1,56 @@
+// A small DOS world for one test: host folders under a fresh temporary
+// directory mapped as drives, removed again when the test ends.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace testing_dos {
+
+class DosWorld {
+public:
+    DosWorld() {
+        char pattern[] = "/tmp/viewer-test-XXXXXX";
+        root_ = mkdtemp(pattern);
+        pf::dos::clear_drives();
+    }
+    ~DosWorld() {
+        pf::dos::clear_drives();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    DosWorld(const DosWorld&) = delete;
+    DosWorld& operator=(const DosWorld&) = delete;
+
+    // A drive over a fresh host folder; current_dir in DOS form ("DOCS").
+    std::string drive(char letter, const std::string& current_dir = "") {
+        const std::string dir = root_ + "/" + std::string(1, letter);
+        std::filesystem::create_directories(dir);
+        pf::dos::Drive d;
+        d.letter = letter;
+        d.host_dir = dir;
+        d.current_dir = current_dir;
+        pf::dos::map_drive(d);
+        return dir;
+    }
+    // A host path below a drive's folder, e.g. host('C', "DOCS/SUB").
+    std::string host(char letter, const std::string& rel) const {
+        return root_ + "/" + std::string(1, letter) + "/" + rel;
+    }
+    void mkdir(char letter, const std::string& rel) const {
+        std::filesystem::create_directories(host(letter, rel));
+    }
+    void file(char letter, const std::string& rel, const std::string& text) const {
+        std::ofstream(host(letter, rel), std::ios::binary) << text;
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+}  // namespace testing_dos
