@@ -1,0 +1,106 @@
+#include "packaging/package.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "TAVIINCL/appended.h"
+#include "TAVIINCL/patchfields.h"
+#include "packaging/logo.h"
+#include "packaging/patching.h"
+#include "platform/dos.h"
+
+namespace textcomp {
+namespace {
+
+bool read_file(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// Writes under a temporary name, then renames, with the viewer's permissions.
+std::string replace_file(const std::string& path, const std::string& bytes,
+                         const std::string& mode_from) {
+    const std::string temp = path + ".part";
+    if (!write_file(temp, bytes)) return "Cannot write " + temp + ".";
+    std::error_code ec;
+    std::filesystem::permissions(temp, std::filesystem::status(mode_from, ec).permissions(), ec);
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return "Cannot replace " + path + ".";
+    }
+    return {};
+}
+
+struct SlotValue {
+    int slot;
+    const std::string PackageRequest::*value;
+};
+
+const SlotValue kSlotValues[] = {
+    {tavi::PatchProgramName, &PackageRequest::program_name},
+    {tavi::PatchTitle, &PackageRequest::title},
+    {tavi::PatchDate, &PackageRequest::date},
+    {tavi::PatchDefaultSwitches, &PackageRequest::switches},
+};
+
+}  // namespace
+
+std::string package_bytes(std::string& program, std::uint64_t image_end,
+                          const std::string& document_text, const PackageRequest& request) {
+    if (image_end > program.size()) return "The viewer is shorter than its own load image.";
+    std::string image = program.substr(0, static_cast<std::size_t>(image_end));
+    for (const SlotValue& s : kSlotValues) {
+        std::string error = patch_field(image, s.slot, request.*(s.value));
+        if (!error.empty()) return error;
+    }
+
+    tavi::DocumentSource source;
+    source.glyphs = shipped_logo();
+    source.lines = tavi::split_lines(document_text);
+    tavi::EncodeResult doc = tavi::encode_document(source);
+    if (!doc.error.ok) return "The help document cannot be packaged: " + doc.error.message;
+
+    // Read back what a packaged program will hold, as the viewer reads it.
+    tavi::ReadResult check = tavi::read_document(doc.bytes, static_cast<std::int64_t>(image_end));
+    if (!check.error.ok) return "The packaged document does not read back: " + check.error.message;
+
+    program = image + doc.bytes;
+    return {};
+}
+
+std::string package(const PackageRequest& request) {
+    std::string program;
+    if (!read_file(request.viewer_path, program)) return "Cannot read " + request.viewer_path + ".";
+    std::string text;
+    if (!read_file(request.document_path, text)) return "Cannot read " + request.document_path + ".";
+    std::optional<std::uint64_t> end = pf::dos::load_image_end(request.viewer_path);
+    if (!end) return request.viewer_path + " is not an executable whose load image can be found.";
+
+    std::string error = package_bytes(program, *end, text, request);
+    if (!error.empty()) return request.document_path + ": " + error;
+    error = replace_file(request.output_path, program, request.viewer_path);
+    if (!error.empty() || request.glyph_file_path.empty()) return error;
+    return write_glyph_file(request.glyph_file_path);
+}
+
+std::string write_glyph_file(const std::string& path) {
+    tavi::EncodeResult glyphs = tavi::encode_glyph_block(shipped_logo());
+    if (!glyphs.error.ok) return glyphs.error.message;
+    if (!write_file(path, glyphs.bytes)) return "Cannot write " + path + ".";
+    return {};
+}
+
+}  // namespace textcomp

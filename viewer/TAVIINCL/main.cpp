@@ -1,0 +1,3 @@
+#include "TAVIINCL/viewmain.h"
+
+int main(int argc, char** argv) { tavi::VIEWMAIN(argc, argv); }
