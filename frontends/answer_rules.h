@@ -10,6 +10,16 @@ namespace fe {
 // The characters a volume label may not hold, in the order they are tested.
 inline constexpr std::string_view ForbiddenLabelChars = " *?/\\|,;:+=[]()&^<>\"";
 
+// The two label questions, the same in both front-ends.
+inline constexpr std::string_view kLabelPrompt = "Type the volume label (CASE SENSITIVE) and press OK.";
+inline constexpr std::string_view kLabelTitle = "Volume Label";
+inline constexpr std::string_view kLabelTooLong = "A volume label may contain only 11 characters.";
+inline constexpr std::string_view kSequencePrompt =
+    "Type an 8 character volume label (CASE SENSITIVE) and press OK. A .00 number will be added to the "
+    "label automatically.";
+inline constexpr std::string_view kSequenceTitle = "Auto-Sequencing Labels";
+inline constexpr std::string_view kSequenceTooLong = "You may specify 8 characters only.";
+
 // The three-line message shown for any of them.
 extern const std::string_view kLabelCharMessage;
 

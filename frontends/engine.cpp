@@ -20,6 +20,12 @@ void Rebuild(ShellState& s) {
     if (s.build) s.build();
 }
 
+void UntickSwitchBoxes(ShellState& s) {
+    int last = static_cast<int>(s.form1.layout.controls.size());
+    for (int box = 1; box <= last; ++box)
+        if (FindSwitch(s.switches, box)) SetValue(s, box, 0);
+}
+
 void FlagClick(ShellState& s, const SwitchEntry& e) {
     s.SwitchSlots[e.slot] = IsTicked(s, e.box) ? std::string(e.text) : std::string();
     Rebuild(s);

@@ -28,6 +28,10 @@ void SetValue(ShellState& s, int box, int value);
 void SetEnabled(ShellState& s, int box, bool enabled);
 void Rebuild(ShellState& s);
 
+// Value 0 for every switch box in ControlNumber order; a ticked box's
+// Click runs its clear branch.
+void UntickSwitchBoxes(ShellState& s);
+
 // A flag box's slot: its text while ticked, empty while clear.
 void FlagClick(ShellState& s, const SwitchEntry& e);
 

@@ -100,9 +100,7 @@ void GShell_BuildCommandLine() {
 
 void GShell_ResetSwitches() {
     fe::ShellState& s = GShell();
-    // ControlNumber order; each ticked box's Click takes its clear branch.
-    for (int box = 0; box <= static_cast<int>(s.form1.layout.controls.size()); ++box)
-        if (fe::FindSwitch(GShell_Switches(), box)) fe::SetValue(s, box, 0);
+    fe::UntickSwitchBoxes(s);
     fe::SetEnabled(s, gshell::kCheck17, false);
     s.DriveText.clear();
     for (std::string& slot : s.SwitchSlots) slot.clear();

@@ -1,7 +1,7 @@
 // 7QGSHELL's switch boxes, in command-line order (slot 11 has no box).
-#include <iterator>
-
 #include "7QGUI/gshell.h"
+
+#include "answer_rules.h"
 
 namespace {
 
@@ -40,12 +40,10 @@ const SwitchEntry kSwitches[] = {
     {.box = 13, .name = "Check10", .text = "/K ", .slot = 7, .kind = kFlag},
     {.box = 14, .name = "Check11", .text = "/Q ", .slot = 8, .kind = kFlag},
     {.box = 15, .name = "Check12", .text = "/L=", .slot = 9, .kind = kLabel,
-     .prompt = "Type the volume label (CASE SENSITIVE) and press OK.", .title = "Volume Label",
-     .message = "A volume label may contain only 11 characters.", .max_length = 11, .partner = 16},
+     .prompt = fe::kLabelPrompt, .title = fe::kLabelTitle, .message = fe::kLabelTooLong,
+     .max_length = 11, .partner = 16},
     {.box = 16, .name = "Check13", .text = "/V=", .slot = 10, .kind = kLabel,
-     .prompt = "Type an 8 character volume label (CASE SENSITIVE) and press OK. A .00 number will be "
-               "added to the label automatically.",
-     .title = "Auto-Sequencing Labels", .message = "You may specify 8 characters only.",
+     .prompt = fe::kSequencePrompt, .title = fe::kSequenceTitle, .message = fe::kSequenceTooLong,
      .max_length = 8, .suffix = ".00", .partner = 15},
     {.box = 18, .name = "Check15", .text = "/B=", .slot = 12, .kind = kFree,
      .prompt = "Type the track size you want to force - HINT: Use the /TEST option (Test Disk button) to "
