@@ -1,0 +1,362 @@
+#include "forms/input_dispatch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "forms/caption_text.h"
+#include "forms/paint.h"
+#include "forms/raised_events.h"
+#include "forms/toolkit_state.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+namespace forms {
+
+namespace {
+
+using FormPtr = std::shared_ptr<LoadedForm>;
+
+constexpr int kAltDown = 160;
+constexpr int kAltF4 = 107;
+
+const std::string kTab = "\t", kEnter = "\r", kEsc = "\x1b", kSpace = " ", kBackspace = "\b";
+
+bool is_ext(const std::string& key, int scan) { return key == pf::kb::ext(scan); }
+
+// The letter or digit of an Alt key text, 0 for any other key.
+char alt_char(const std::string& key) {
+    if (key.size() != 2 || key[0] != '\0') return 0;
+    const int scan = static_cast<unsigned char>(key[1]);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (pf::scan::alt_letter(c) == scan) return c;
+    for (char c = '0'; c <= '9'; ++c)
+        if (pf::scan::alt_digit(c) == scan) return c;
+    return 0;
+}
+
+bool printable(const std::string& key) {
+    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127;
+}
+
+FormPtr input_form() {
+    Toolkit& tk = toolkit();
+    if (tk.modal) return tk.modal;
+    return active_form();
+}
+
+void close_popup() { toolkit().popup = Popup{}; }
+
+// ---- Pop-ups ---------------------------------------------------------------
+
+void open_drive_list(const FormPtr& lf, int i) {
+    Popup& p = toolkit().popup;
+    p = Popup{};
+    p.kind = Popup::Kind::DriveList;
+    p.owner = lf;
+    p.control = i;
+    p.highlight = std::max(lf->controls[i].chosen, 0);
+}
+
+void open_control_menu(const FormPtr& lf) {
+    Popup& p = toolkit().popup;
+    p = Popup{};
+    p.kind = Popup::Kind::ControlMenu;
+    p.owner = lf;
+}
+
+void choose_popup_item(int k) {
+    const Popup p = toolkit().popup;
+    close_popup();
+    if (!p.owner || !p.owner->loaded) return;
+    if (p.kind == Popup::Kind::DriveList) {
+        choose_drive(p.owner, p.control, k);
+        return;
+    }
+    if (p.kind == Popup::Kind::ControlMenu) UnloadForm(*p.owner->form);
+}
+
+struct PopupMove {
+    int scan;
+    int step;   // rows moved; a large step runs to the end
+};
+constexpr PopupMove kPopupMoves[] = {
+    {pf::scan::Up, -1}, {pf::scan::Down, 1}, {pf::scan::PgUp, -8}, {pf::scan::PgDn, 8},
+    {pf::scan::Home, -1000}, {pf::scan::End, 1000},
+};
+
+void popup_key(const std::string& key) {
+    Popup& p = toolkit().popup;
+    const int n = popup_item_count();
+    for (const PopupMove& m : kPopupMoves) {
+        if (!is_ext(key, m.scan)) continue;
+        p.highlight = std::clamp(p.highlight + m.step, 0, std::max(n - 1, 0));
+        return;
+    }
+    if (key == kEnter || key == kSpace || is_ext(key, kAltDown) || is_ext(key, pf::scan::F4)) {
+        choose_popup_item(p.highlight);
+        return;
+    }
+    if (p.kind == Popup::Kind::ControlMenu && key.size() == 1 &&
+        std::toupper(static_cast<unsigned char>(key[0])) == kCloseItem[0]) {
+        choose_popup_item(0);
+        return;
+    }
+    if (key == kEsc || key == kTab) close_popup();
+}
+
+void popup_click(int row, int col) {
+    const Rect items = popup_items_rect();
+    if (items.contains(row, col)) {
+        const int k = toolkit().popup.first + (row - items.top);
+        if (k < popup_item_count()) choose_popup_item(k);
+        return;
+    }
+    if (!popup_rect().contains(row, col)) close_popup();
+}
+
+// ---- Text boxes ------------------------------------------------------------
+
+int field_width(const LoadedForm& lf, int i) {
+    const Control& c = lf.controls[i];
+    const Rect r = control_rect(lf, i);
+    const bool boxed = c.layout.border_style != 0 && r.height >= 3 && r.width >= 3;
+    return std::max(boxed ? r.width - 2 : r.width, 1);
+}
+
+void keep_caret_shown(Control& c, int width) {
+    c.caret = std::clamp(c.caret, 0, static_cast<int>(c.text.size()));
+    if (c.caret < c.scroll) c.scroll = c.caret;
+    if (c.caret >= c.scroll + width) c.scroll = c.caret - width + 1;
+}
+
+// Editing keys of a text box; false when the key is not one of them.
+bool text_box_key(LoadedForm& lf, int i, const std::string& key) {
+    Control& c = lf.controls[i];
+    const std::size_t at = static_cast<std::size_t>(std::clamp(c.caret, 0, static_cast<int>(c.text.size())));
+    if (printable(key)) {
+        c.text.insert(at, 1, key[0]);
+        ++c.caret;
+    } else if (key == kBackspace) {
+        if (at == 0) return true;
+        c.text.erase(at - 1, 1);
+        --c.caret;
+    } else if (is_ext(key, pf::scan::Del)) {
+        if (at < c.text.size()) c.text.erase(at, 1);
+    } else if (is_ext(key, pf::scan::Left)) {
+        --c.caret;
+    } else if (is_ext(key, pf::scan::Right)) {
+        ++c.caret;
+    } else if (is_ext(key, pf::scan::Home)) {
+        c.caret = 0;
+    } else if (is_ext(key, pf::scan::End)) {
+        c.caret = static_cast<int>(c.text.size());
+    } else {
+        return false;
+    }
+    keep_caret_shown(c, field_width(lf, i));
+    return true;
+}
+
+// ---- Keys on a form --------------------------------------------------------
+
+// Arrows within an option group: the next usable member becomes the chosen one.
+bool option_arrow(const FormPtr& lf, int i, const std::string& key) {
+    int step = 0;
+    if (is_ext(key, pf::scan::Down) || is_ext(key, pf::scan::Right)) step = 1;
+    if (is_ext(key, pf::scan::Up) || is_ext(key, pf::scan::Left)) step = -1;
+    if (step == 0) return false;
+    const std::vector<int> group = option_group(*lf, i);
+    const int n = static_cast<int>(group.size());
+    const int at = static_cast<int>(std::find(group.begin(), group.end(), i) - group.begin());
+    for (int k = 1; k < n; ++k) {
+        const int next = group[((at + step * k) % n + n) % n];
+        if (!can_focus(*lf, next)) continue;
+        lf->focus = next;
+        set_value(lf, next, -1);
+        return true;
+    }
+    return true;
+}
+
+int flagged_button(const LoadedForm& lf, bool ControlLayout::*flag) {
+    for (std::size_t i = 0; i < lf.controls.size(); ++i) {
+        const Control& c = lf.controls[i];
+        if (c.layout.kind == ControlKind::CommandButton && c.layout.*flag && can_focus(lf, static_cast<int>(i)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The control that a label's or frame's access key moves to: the next in
+// tab order after a label, the first inside a frame.
+int access_target(const LoadedForm& lf, int i) {
+    const ControlLayout& c = lf.controls[i].layout;
+    const std::vector<int> order = tab_order(lf);
+    if (c.kind == ControlKind::Frame) {
+        for (int k : order)
+            if (lf.controls[k].layout.container == c.number) return k;
+        return -1;
+    }
+    for (int k : order)
+        if (lf.controls[k].layout.tab_index > c.tab_index) return k;
+    return -1;
+}
+
+bool press_access_key(const FormPtr& lf, char letter) {
+    for (std::size_t n = 0; n < lf->controls.size(); ++n) {
+        const int i = static_cast<int>(n);
+        if (access_key(lf->controls[i].layout.caption) != letter || !control_usable(*lf, i)) continue;
+        const ControlKind kind = lf->controls[i].layout.kind;
+        if (kind == ControlKind::Label || kind == ControlKind::Frame) {
+            const int target = access_target(*lf, i);
+            if (target >= 0) focus_control(*lf, target);
+            return true;
+        }
+        if (!can_focus(*lf, i)) continue;
+        lf->focus = i;
+        activate(lf, i);
+        return true;
+    }
+    return false;
+}
+
+// F6 brings the form at the back to the front.
+void next_form() {
+    const auto forms = toolkit().forms;
+    for (const auto& lf : forms) {
+        if (!lf->shown) continue;
+        bring_to_front(lf);
+        return;
+    }
+}
+
+void form_key(const FormPtr& lf, const std::string& key) {
+    const int focus = can_focus(*lf, lf->focus) ? lf->focus : -1;
+    const ControlKind kind = focus >= 0 ? lf->controls[focus].layout.kind : ControlKind::Form;
+    if (key == kTab || is_ext(key, pf::scan::ShiftTab)) {
+        move_focus(*lf, key == kTab ? 1 : -1);
+        return;
+    }
+    if (const char letter = alt_char(key)) {
+        press_access_key(lf, letter);
+        return;
+    }
+    if (kind == ControlKind::TextBox && text_box_key(*lf, focus, key)) return;
+    if (kind == ControlKind::OptionButton && option_arrow(lf, focus, key)) return;
+    if (kind == ControlKind::DriveListBox &&
+        (key == kEnter || is_ext(key, kAltDown) || is_ext(key, pf::scan::F4))) {
+        open_drive_list(lf, focus);
+        return;
+    }
+    if (key == kSpace) {
+        if (focus >= 0) activate(lf, focus);
+        return;
+    }
+    if (key == kEnter || key == kEsc) {
+        const bool enter = key == kEnter;
+        const int button = enter && kind == ControlKind::CommandButton
+                               ? focus
+                               : flagged_button(*lf, enter ? &ControlLayout::is_default : &ControlLayout::is_cancel);
+        if (button >= 0) activate(lf, button);
+        return;
+    }
+    if (printable(key)) {
+        press_access_key(lf, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+        return;
+    }
+    if (toolkit().modal) return;
+    if (is_ext(key, pf::scan::F6)) next_form();
+    if (is_ext(key, kAltF4) && lf->form->layout.control_box) UnloadForm(*lf->form);
+}
+
+// ---- Mouse -----------------------------------------------------------------
+
+int control_at(const LoadedForm& lf, int row, int col) {
+    // Controls over frames: a frame takes the click only where nothing else stands.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = static_cast<int>(lf.controls.size()) - 1; i >= 0; --i) {
+            const bool frame = lf.controls[i].layout.kind == ControlKind::Frame;
+            if (frame != (pass == 1) || !control_shown(lf, i)) continue;
+            if (control_rect(lf, i).contains(row, col)) return i;
+        }
+    }
+    return -1;
+}
+
+void form_click(const FormPtr& lf, int row, int col) {
+    if (!lf->enabled) return;
+    if (lf->form->layout.control_box && control_box_rect(*lf).contains(row, col)) {
+        if (!toolkit().modal) open_control_menu(lf);
+        return;
+    }
+    const int i = control_at(*lf, row, col);
+    if (i < 0 || !can_focus(*lf, i)) return;
+    lf->focus = i;
+    Control& c = lf->controls[i];
+    switch (c.layout.kind) {
+    case ControlKind::TextBox: {
+        const Rect r = control_rect(*lf, i);
+        const int left = field_width(*lf, i) == r.width ? r.left : r.left + 1;
+        c.caret = c.scroll + (col - left);
+        keep_caret_shown(c, field_width(*lf, i));
+        return;
+    }
+    case ControlKind::DriveListBox:
+        open_drive_list(lf, i);
+        return;
+    default:
+        activate(lf, i);
+        return;
+    }
+}
+
+FormPtr form_at(int row, int col) {
+    const auto& forms = toolkit().forms;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        if ((*it)->shown && form_rect(**it).contains(row, col)) return *it;
+    return nullptr;
+}
+
+void mouse_event(const pf::Event& e) {
+    Toolkit& tk = toolkit();
+    const bool press = e.left && !tk.left_was_down;
+    tk.left_was_down = e.left;
+    if (!press) return;
+    if (tk.popup.kind != Popup::Kind::None) {
+        popup_click(e.row, e.col);
+        return;
+    }
+    const FormPtr lf = form_at(e.row, e.col);
+    if (!lf) return;
+    if (tk.modal && lf != tk.modal) {
+        pf::beep();
+        return;
+    }
+    if (lf != active_form()) bring_to_front(lf);
+    form_click(lf, e.row, e.col);
+}
+
+}  // namespace
+
+void handle_event(const pf::Event& e) {
+    if (e.kind == pf::Event::Kind::Mouse) {
+        mouse_event(e);
+        return;
+    }
+    if (e.kind != pf::Event::Kind::Key) return;
+    if (toolkit().popup.kind != Popup::Kind::None) {
+        popup_key(e.key);
+        return;
+    }
+    const FormPtr lf = input_form();
+    if (lf && lf->enabled) form_key(lf, e.key);
+}
+
+void dispatch_next_event() {
+    repaint();
+    const pf::Event e = pf::next_event(-1);
+    handle_event(e);
+}
+
+}  // namespace forms

@@ -1,0 +1,240 @@
+// Keyboard and mouse on forms: tab order, access keys, Default and Cancel,
+// clicks on each control kind, disabled controls, text editing, two forms,
+// the control menu and the end of the event loop.
+#include "forms_fixture.h"
+
+#include "platform/keyboard.h"
+
+namespace formstest {
+namespace {
+
+using forms::ControlKind;
+using forms::EventCode;
+using forms::PropertyCode;
+
+// Main: row 2, column 3, 14 rows by 40; inner area from row 3, column 4.
+class InputTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        main.layout = form_layout("Main", 2, 3, 14, 40);
+        auto& c = main.layout.controls;
+        c.push_back(control(1, "Check1", ControlKind::CheckBox, "&Alpha", 0, 1, 1, 15, 2));
+        c.push_back(control(2, "Check2", ControlKind::CheckBox, "&Beta", 1, 1, 1, 15, 0));
+        c.push_back(control(3, "Command1", ControlKind::CommandButton, "&Go", 4, 1, 3, 10, 3));
+        c.push_back(control(4, "Command2", ControlKind::CommandButton, "&Quit", 4, 12, 3, 10, 4));
+        c.push_back(control(5, "Text1", ControlKind::TextBox, "", 8, 1, 3, 20, 5));
+        c.push_back(control(6, "Check3", ControlKind::CheckBox, "&4. Four", 2, 1, 1, 15, 1));
+        c.push_back(control(7, "Label1", ControlKind::Label, "Label", 0, 20, 1, 10, 6));
+        c[2].is_default = true;
+        c[3].is_cancel = true;
+        c[4].border_style = 1;
+        for (int n : {1, 2, 3, 4, 6}) main.events.push_back({n, EventCode::Click, record(c[n - 1].name)});
+    }
+    forms::Form main;
+};
+
+TEST_F(InputTest, TabAndShiftTabFollowTabIndexOverUsableControls) {
+    forms::SetProperty(main, 3, PropertyCode::Enabled, 0);   // Go: skipped
+    pf::headless::keys(" ");                                  // Check2 (tab 0) has the focus first
+    pf::headless::keys("\t \t \t ");                          // Check3, Check1, Quit
+    pf::headless::ext(pf::scan::ShiftTab);
+    pf::headless::ext(pf::scan::ShiftTab);
+    pf::headless::keys(" ");                                  // back to Check3
+    pf::headless::keys("\t\t\t\t ");                          // Check1, Quit, Text1, wraps to Check2
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check2", "Check3", "Check1", "Command2", "Check3", "Check2"}));
+}
+
+TEST_F(InputTest, FocusIsHighlightedWithTheCursorInIt) {
+    forms::Show(main);
+    // Check2 at inner row 1, column 1: its box's mark sits at column 4 + 1 + 1.
+    EXPECT_TRUE(pf::screen().cursor_visible());
+    EXPECT_EQ(pf::screen().cursor_row(), 4);
+    EXPECT_EQ(pf::screen().cursor_col(), 6);
+    const pf::Cell focused = cell(4, 9), other = cell(3, 9);   // first caption letters
+    EXPECT_EQ(focused.ch, 'B');
+    EXPECT_EQ(other.ch, 'A');
+    EXPECT_NE(focused.attr >> 4, other.attr >> 4);
+}
+
+TEST_F(InputTest, AccessKeysWithAltAndAloneOutsideTextBoxes) {
+    pf::headless::alt('A');        // Check1 toggles
+    pf::headless::keys("b");       // alone: Check2
+    pf::headless::alt('4');        // Alt with a digit: "&4. Four"
+    pf::headless::alt('G');        // presses Go
+    pf::headless::keys("\t\t");    // Go -> Quit -> Text1
+    pf::headless::keys("ab");      // typed into the text box, no access key
+    pf::headless::alt('Q');        // Alt still works there
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check1", "Check2", "Check3", "Command1", "Command2"}));
+    EXPECT_EQ(forms::GetProperty(main, 1, PropertyCode::Value), 1);
+    EXPECT_EQ(forms::GetText(main, 5, PropertyCode::Text), "ab");
+}
+
+TEST_F(InputTest, EnterPressesFocusedButtonElseDefaultAndEscTheCancelButton) {
+    pf::headless::keys("\r");              // focus on Check2: the Default button
+    pf::headless::keys("\t\t\t\t\r");      // focus on Quit: Quit itself
+    pf::headless::keys("\x1b");            // Cancel button
+    pf::headless::keys("\t\r");            // from Quit to the text box: Default again
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Command1", "Command2", "Command2", "Command1"}));
+}
+
+TEST_F(InputTest, SpaceTogglesCheckBoxAndPressesButton) {
+    pf::headless::keys("  ");
+    pf::headless::alt('G');
+    pf::headless::keys(" ");
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(forms::GetProperty(main, 2, PropertyCode::Value), 0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check2", "Check2", "Command1", "Command1"}));
+}
+
+TEST_F(InputTest, MouseClicksEveryKindAndDisabledControlsTakeNoInput) {
+    forms::SetProperty(main, 1, PropertyCode::Enabled, 0);
+    pf::headless::click(3, 6);     // disabled Check1: nothing
+    pf::headless::alt('A');        // nor its access key
+    pf::headless::click(4, 12);    // Check2 by its caption
+    pf::headless::click(8, 7);     // Go's face
+    pf::headless::click(12, 10);   // the text box, then type there
+    pf::headless::keys("x");
+    pf::headless::click(3, 26);    // a label: nothing
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check2", "Command1"}));
+    EXPECT_EQ(forms::GetText(main, 5, PropertyCode::Text), "x");
+    // A disabled control is drawn greyed.
+    EXPECT_EQ(cell(3, 9).attr & 15, forms::ColorSchemeEntry(12));
+}
+
+TEST_F(InputTest, DisablingTheFocusedControlPassesTheFocusOn) {
+    forms::Show(main);
+    forms::SetProperty(main, 2, PropertyCode::Enabled, 0);   // Check2 had the focus
+    pf::headless::keys(" ");
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check3"}));
+}
+
+TEST_F(InputTest, TextBoxEditing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        const char* text;
+    };
+    const std::string bs = "\b", home = pf::kb::ext(pf::scan::Home), end = pf::kb::ext(pf::scan::End),
+                      del = pf::kb::ext(pf::scan::Del), left = pf::kb::ext(pf::scan::Left);
+    const Case cases[] = {
+        {"typing", {"a", "b", "c"}, "abc"},
+        {"backspace", {"a", "b", bs, "c"}, "ac"},
+        {"backspace at start", {home, bs, "a"}, "a"},
+        {"home and del", {"a", "b", home, del}, "b"},
+        {"left and insert", {"a", "c", left, "b", end, "d"}, "abcd"},
+        {"blank typed", {"a", " ", "b"}, "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::ResetToolkit();
+        pf::headless::reset();
+        forms::SetFocus(main, "TEXT1");
+        for (const std::string& k : c.keys) pf::headless::key(k);
+        EXPECT_EQ(run(main), 255);
+        EXPECT_EQ(forms::GetText(main, 5, PropertyCode::Text), c.text);
+    }
+}
+
+TEST_F(InputTest, LongTextScrollsWithinTheField) {
+    forms::SetFocus(main, 5);
+    pf::headless::keys(std::string(30, 'x') + "yz");
+    EXPECT_EQ(run(main), 255);
+    // The field shows 18 cells: the last characters typed and the cursor after them.
+    EXPECT_EQ(row(12).substr(6, 17), std::string(15, 'x') + "yz");
+    EXPECT_EQ(pf::screen().cursor_col(), 6 + 17);
+}
+
+TEST_F(InputTest, SetFocusByNameIgnoresCase) {
+    forms::Form* self = &main;
+    main.events[3].handler = [self](std::int16_t) { forms::SetFocus(*self, "ChEcK3"); };   // Quit
+    forms::Show(main);
+    forms::SetFocus(main, "command2");
+    pf::headless::keys("  ");
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(forms::GetProperty(main, 6, PropertyCode::Value), 1);
+}
+
+TEST_F(InputTest, UnloadingTheLastFormEndsTheLoop) {
+    forms::Form* self = &main;
+    main.events.insert(main.events.begin(),
+                       {4, EventCode::Click, [self](std::int16_t) { forms::UnloadForm(*self); }});
+    pf::headless::keys("\x1b");
+    pf::headless::keys("never read");
+    EXPECT_EQ(run(main), 0);
+    EXPECT_FALSE(forms::IsLoaded(main));
+    EXPECT_FALSE(pf::headless::script_empty());
+}
+
+TEST_F(InputTest, ControlMenuCloseUnloadsTheForm) {
+    main.layout.control_box = true;
+    pf::headless::click(2, 5);    // the control box "[≡]" on the title bar
+    pf::headless::keys("\x1b");   // the menu closes, nothing else
+    pf::headless::click(2, 5);
+    pf::headless::click(4, 6);    // "Close", the menu's one item
+    EXPECT_EQ(run(main), 0);
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(InputTest, ControlMenuIsOnlyOnFormsWithControlBox) {
+    pf::headless::click(2, 5);
+    pf::headless::click(4, 6);   // lands on Check2 instead
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check2"}));
+}
+
+TEST_F(InputTest, TwoFormsBothTakeInput) {
+    forms::Form help;
+    help.layout = form_layout("Help", 4, 50, 8, 20);
+    help.layout.control_box = true;
+    help.layout.controls.push_back(control(1, "Command1", ControlKind::CommandButton, "E&xit", 1, 1, 3, 12, 0));
+    help.layout.controls[0].is_cancel = true;
+    forms::Form* h = &help;
+    forms::Form* m = &main;
+    help.events.push_back({1, EventCode::Click, record("HelpExit", [h, m] {
+                               forms::UnloadForm(*h);
+                               forms::SetFocus(*m, "COMMAND1");
+                           })});
+    main.events.insert(main.events.begin(), {1, EventCode::Click, record("Help", [h] {
+                                                 forms::LoadForm(*h);
+                                                 forms::Show(*h);
+                                             })});
+    pf::headless::alt('A');       // Help opens: the help form is in front with the focus
+    pf::headless::alt('A');       // access keys now go to the help form: nothing
+    pf::headless::click(4, 12);   // a click on the main form's Check2 still works
+    pf::headless::alt('A');       // Help again: the help form comes to the front
+    pf::headless::ext(pf::scan::F6);
+    pf::headless::keys("\x1b");   // F6 brought the main form forward: its Cancel button
+    pf::headless::ext(pf::scan::F6);
+    pf::headless::keys("\x1b");   // the help form's Cancel button
+    pf::headless::keys(" ");      // focus on Go, set by the exit handler
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Help", "/Help", "Check2", "Help", "/Help", "Command2", "HelpExit",
+                                               "/HelpExit", "Command1"}));
+    EXPECT_FALSE(forms::IsLoaded(help));
+}
+
+TEST_F(InputTest, ShowOfALoadedFormOnlyBringsItToTheFront) {
+    int loads = 0;
+    main.events.push_back({0, EventCode::Load, [&loads](std::int16_t) { ++loads; }});
+    forms::LoadForm(main);
+    forms::LoadForm(main);
+    forms::Show(main);
+    forms::Show(main);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(InputTest, EndProgramEndsWithCodeZero) {
+    main.events.insert(main.events.begin(), {4, EventCode::Click, [](std::int16_t) { forms::EndProgram(); }});
+    pf::headless::keys("\x1b");
+    EXPECT_EQ(run(main), 0);
+    EXPECT_FALSE(forms::IsLoaded(main));
+}
+
+}  // namespace
+}  // namespace formstest
