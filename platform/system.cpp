@@ -73,5 +73,9 @@ std::string setting(const std::string& name, const std::string& fallback) {
 
 int arg_count() { return g_argc; }
 char** arg_values() { return g_argv; }
+void set_args(int argc, char** argv) {
+    g_argc = argc;
+    g_argv = argv;
+}
 
 }  // namespace pf

@@ -41,5 +41,7 @@ std::string setting(const std::string& name, const std::string& fallback = "");
 // The command-line arguments the program was started with (after start()).
 int arg_count();
 char** arg_values();
+// Tests and fuzzers stand in for the arguments (kept by pointer, not copied).
+void set_args(int argc, char** argv);
 
 }  // namespace pf

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include <optional>
+#include <vector>
+
 #include "platform/dos.h"
+#include "platform/system.h"
 
 namespace testing_dos {
 
@@ -51,6 +55,48 @@ public:
 
 private:
     std::string root_;
+};
+
+// The program's arguments for one test.
+class ProgramArgs {
+public:
+    explicit ProgramArgs(std::vector<std::string> args) : args_(std::move(args)) {
+        args_.insert(args_.begin(), "viewer");
+        for (std::string& a : args_) ptrs_.push_back(a.data());
+        ptrs_.push_back(nullptr);
+        pf::set_args(static_cast<int>(args_.size()), ptrs_.data());
+    }
+    ~ProgramArgs() { pf::set_args(0, nullptr); }
+    ProgramArgs(const ProgramArgs&) = delete;
+    ProgramArgs& operator=(const ProgramArgs&) = delete;
+
+private:
+    std::vector<std::string> args_;
+    std::vector<char*> ptrs_;
+};
+
+// An environment variable set (or unset) for one test, restored after it.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
 };
 
 }  // namespace testing_dos
