@@ -72,6 +72,8 @@ std::vector<NameEntry> dos_names(const std::string& host_dir);
 enum class EntryKind { None, File, Directory, Device };
 EntryKind entry_kind(std::string_view dos_path);
 bool is_device_name(std::string_view dos_name);   // NUL, CON, PRN, AUX, LPT1..3 (any dir, any ext, trailing ":")
+// True when the name can be opened for reading: a readable file or a device.
+bool file_exists(std::string_view dos_name);
 
 // ---- Files and devices ----------------------------------------------------
 
@@ -82,6 +84,7 @@ enum Error : int {
     Ok = 0,
     BadFileNumber = 52,
     FileNotFound = 53,
+    BadFileMode = 54,
     FileAlreadyOpen = 55,
     DeviceIoError = 57,
     DiskFull = 61,
@@ -114,6 +117,8 @@ std::string env(std::string_view name);
 // The command tail as DOS stores it: one blank and the arguments joined by
 // blanks (empty without arguments); an argument holding a blank is quoted.
 std::string command_tail();
+// The same for a given argument list (without the program's name).
+std::string command_tail_of(const std::vector<std::string>& args);
 // As the DOS-reported form: upper-cased a-z, leading blanks removed.
 std::string command_tail_upper();
 // The DOS form of the running program's path.

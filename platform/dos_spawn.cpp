@@ -1,0 +1,124 @@
+#include "platform/dos_spawn.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pf::dos {
+
+namespace {
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+[[noreturn]] void child_failed(int report) {
+    const int e = errno;
+    (void)!::write(report, &e, sizeof e);
+    ::_exit(127);
+}
+
+// The descriptors the child is given.
+struct ChildFds {
+    int report = -1;       // close-on-exec: a successful exec closes it
+    int stdin_read = -1;
+    int null_out = -1;
+};
+
+// In the child: only async-signal-safe calls until exec.
+[[noreturn]] void child(char* const* argv, const char* cwd, const ChildFds& fds) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP}) ::sigaction(sig, &dfl, nullptr);
+    if (fds.stdin_read >= 0 && ::dup2(fds.stdin_read, STDIN_FILENO) < 0) child_failed(fds.report);
+    if (fds.null_out >= 0 &&
+        (::dup2(fds.null_out, STDOUT_FILENO) < 0 || ::dup2(fds.null_out, STDERR_FILENO) < 0))
+        child_failed(fds.report);
+    if (cwd[0] && ::chdir(cwd) != 0) child_failed(fds.report);
+    ::execvp(argv[0], argv);
+    child_failed(fds.report);
+}
+
+}  // namespace
+
+Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options) {
+    Spawned out;
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int report[2] = {-1, -1};
+    int in[2] = {-1, -1};
+    int null_out = options.quiet ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    if (::pipe2(report, O_CLOEXEC) != 0 || (options.pipe_stdin && ::pipe2(in, O_CLOEXEC) != 0) ||
+        (options.quiet && null_out < 0)) {
+        out.error = std::strerror(errno);
+        for (int* fd : {&report[0], &report[1], &in[0], &in[1], &null_out}) close_fd(*fd);
+        return out;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) child(argv.data(), options.cwd.c_str(), {report[1], in[0], null_out});
+    const int fork_errno = errno;
+    close_fd(report[1]);
+    close_fd(in[0]);
+    close_fd(null_out);
+    if (pid < 0) {
+        out.error = std::strerror(fork_errno);
+        close_fd(report[0]);
+        close_fd(in[1]);
+        return out;
+    }
+    int child_errno = 0;
+    ssize_t got;
+    do got = ::read(report[0], &child_errno, sizeof child_errno);
+    while (got < 0 && errno == EINTR);
+    close_fd(report[0]);
+    if (got == static_cast<ssize_t>(sizeof child_errno)) {
+        wait_child(pid);
+        close_fd(in[1]);
+        out.error = std::strerror(child_errno);
+        return out;
+    }
+    out.pid = pid;
+    out.stdin_fd = in[1];
+    return out;
+}
+
+void wait_child(pid_t pid) {
+    if (pid <= 0) return;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::vector<std::string> split_words(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            in_word = true;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+            continue;
+        }
+        word += c;
+        in_word = true;
+    }
+    if (in_word) words.push_back(word);
+    return words;
+}
+
+}  // namespace pf::dos

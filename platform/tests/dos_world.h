@@ -1,0 +1,105 @@
+// A small DOS world for tests: a temporary host folder, drives mapped over
+// it, settings that last as long as the world, and nothing left behind.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+
+namespace dostest {
+
+namespace fs = std::filesystem;
+
+class World {
+public:
+    World() {
+        char tmpl[] = "/tmp/sevenq-dos-XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        pf::headless::reset();
+        pf::dos::close_all();
+        pf::dos::clear_drives();
+    }
+    ~World() {
+        pf::dos::close_all();
+        for (const auto& [name, old] : saved_env_) {
+            if (old) ::setenv(name.c_str(), old->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        pf::dos::reset_drives();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string host(const std::string& rel) const { return rel.empty() ? root_ : root_ + "/" + rel; }
+
+    std::string dir(const std::string& rel) {
+        fs::create_directories(host(rel));
+        return host(rel);
+    }
+    std::string file(const std::string& rel, const std::string& content = "") {
+        fs::create_directories(fs::path(host(rel)).parent_path());
+        std::ofstream(host(rel), std::ios::binary) << content;
+        return host(rel);
+    }
+    std::string script(const std::string& rel, const std::string& body) {
+        const std::string path = file(rel, "#!/bin/sh\n" + body);
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+    std::string read(const std::string& rel) const {
+        std::ifstream in(host(rel), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    // Drive `letter` over a folder of the world (made when missing).
+    void map(char letter, const std::string& rel, pf::dos::DriveKind kind = pf::dos::DriveKind::Fixed,
+             const std::string& label = "") {
+        pf::dos::Drive d;
+        d.letter = letter;
+        d.kind = kind;
+        d.host_dir = dir(rel);
+        d.label = label;
+        pf::dos::map_drive(d);
+    }
+    void map_no_medium(char letter) {
+        pf::dos::Drive d;
+        d.letter = letter;
+        d.kind = pf::dos::DriveKind::Removable;
+        d.has_medium = false;
+        pf::dos::map_drive(d);
+    }
+
+    // An environment variable for the life of the world.
+    void env(const std::string& name, const std::string& value) {
+        remember(name);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    void unset(const std::string& name) {
+        remember(name);
+        ::unsetenv(name.c_str());
+    }
+
+private:
+    void remember(const std::string& name) {
+        if (saved_env_.count(name)) return;
+        const char* old = std::getenv(name.c_str());
+        saved_env_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    std::string root_;
+    std::map<std::string, std::optional<std::string>> saved_env_;
+};
+
+}  // namespace dostest
