@@ -14,6 +14,7 @@
 #include "TAVIINCL/docfile.h"
 #include "TAVIINCL/viewstate.h"
 #include "dosworld.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
@@ -77,6 +78,7 @@ protected:
         s.LeftColumn = 1;
         s.FileCount = s.FileIndex = 1;
         pf::screen().set_rows(25);
+        pf::con::color(7, 1);   // the regular colours, as the first screen leaves them
     }
 
     // The document file with these lines, open as file 1, in the ViewState.
