@@ -1,0 +1,166 @@
+// The packaging step: patch fields found by their markers, the document
+// appended at the load-image end, the limits refused, and the two help
+// programs the build made read back as the viewer reads them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "TAVIINCL/appended.h"
+#include "TAVIINCL/patchfields.h"
+#include "packaging/package.h"
+#include "packaging/patching.h"
+#include "platform/dos.h"
+
+namespace textcomp {
+namespace {
+
+std::string stored(int slot, const std::string& value) {
+    return tavi::patch_head(slot) + fill_value(slot, value) + tavi::patch_tail(slot);
+}
+
+// A stand-in program: some code bytes around the four stored texts.
+std::string fake_image() {
+    return "\x7f" "ELF code " + stored(0, "TAVI") + " data " + stored(1, "") + "\x01\x02" +
+           stored(2, "") + " >>>> <<<< " + stored(3, "/-MONO") + " end";
+}
+
+PackageRequest shipped(const std::string& title) {
+    PackageRequest r;
+    r.title = title;
+    return r;
+}
+
+TEST(Patching, OverwritesOnlyTheValue) {
+    std::string image = fake_image();
+    const std::string before = image;
+    ASSERT_EQ(patch_field(image, tavi::PatchTitle, "7QF Shell 1.2 Docs"), "");
+    ASSERT_EQ(image.size(), before.size());
+    EXPECT_EQ(find_field_value(image, tavi::PatchTitle), "7QF Shell 1.2 Docs" + std::string(12, ' '));
+    // Everything outside the value is as it was.
+    std::size_t at = before.find(tavi::patch_head(tavi::PatchTitle)) + 6;
+    EXPECT_EQ(image.substr(0, at), before.substr(0, at));
+    EXPECT_EQ(image.substr(at + 30), before.substr(at + 30));
+}
+
+TEST(Patching, FillsTheDefaultSwitchesWithAStarWord) {
+    EXPECT_EQ(fill_value(tavi::PatchDefaultSwitches, "/-MONO /PLPT1: /DOS . ***"),
+              "/-MONO /PLPT1: /DOS . ***");
+    EXPECT_EQ(fill_value(tavi::PatchDefaultSwitches, "/DOS ."), "/DOS . ******************");
+    EXPECT_EQ(fill_value(tavi::PatchDate, "11/07/19"), "11/07/19      ");
+    EXPECT_EQ(fill_value(tavi::PatchProgramName, "C:\\UTIL\\X"), "");  // 9 characters
+}
+
+TEST(Patching, RefusesMissingTwiceAndTooLong) {
+    std::string image = fake_image();
+    std::string twice = image + stored(2, "again");
+    std::string missing = image;
+    missing.erase(missing.find("<0>=<<"), 2);
+
+    EXPECT_NE(patch_field(twice, tavi::PatchDate, "11/07/19 08:56").find("more than once"),
+              std::string::npos);
+    EXPECT_NE(patch_field(missing, tavi::PatchProgramName, "C:\\UTIL\\").find("no patch field"),
+              std::string::npos);
+    EXPECT_NE(patch_field(image, tavi::PatchTitle, std::string(31, 'T')).find("longer"),
+              std::string::npos);
+    EXPECT_EQ(image, fake_image());  // a refused value changes nothing
+}
+
+TEST(Package, AppendsAtTheImageEndAndReadsBack) {
+    const std::string image = fake_image();
+    std::string program = image + "old bytes behind the image";
+    const std::string text = "one\r\n\r\nthree\n";
+    ASSERT_EQ(package_bytes(program, image.size(), text, shipped("Title")), "");
+
+    EXPECT_EQ(find_field_value(program, tavi::PatchProgramName), "C:\\UTIL\\");
+    EXPECT_EQ(find_field_value(program, tavi::PatchDate), "11/07/19 08:56");
+    EXPECT_EQ(find_field_value(program, tavi::PatchDefaultSwitches), "/-MONO /PLPT1: /DOS . ***");
+
+    tavi::ReadResult r =
+        tavi::read_document(std::string_view(program).substr(image.size()), image.size());
+    ASSERT_TRUE(r.error.ok) << r.error.message;
+    EXPECT_EQ(r.document.line_count, 3);
+    EXPECT_EQ(r.document.terminator, "\r\n");
+    EXPECT_EQ(r.document.glyphs.glyphs.size(), 3u);
+    EXPECT_EQ(r.document.glyphs.logo_text, std::string(" \xDD\xDE\xE0 "));
+    EXPECT_TRUE(r.document.logo_runs.empty());
+    EXPECT_EQ(program.substr(static_cast<std::size_t>(r.document.text_start)),
+              "one\r\n\r\nthree\r\n");
+}
+
+TEST(Package, RefusesADocumentBeyondTheLimits) {
+    std::string program = fake_image();
+    std::string text;
+    for (int i = 0; i < 16001; ++i) text += "x\n";
+    std::string error = package_bytes(program, program.size(), text, shipped("T"));
+    EXPECT_NE(error.find("16000"), std::string::npos) << error;
+    EXPECT_EQ(program, fake_image());
+
+    EXPECT_FALSE(package_bytes(program, program.size() + 1, "x\n", shipped("T")).empty());
+}
+
+// ---- The programs the build made --------------------------------------------
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Shipped {
+    const char* program;
+    const char* title;
+};
+
+class BuiltProgram : public ::testing::TestWithParam<Shipped> {};
+
+TEST_P(BuiltProgram, CarriesItsDocumentAndPatchValues) {
+    const std::string path = std::string(SEVENQ_BIN_DIR) + "/" + GetParam().program;
+    const std::string file = read_file(path);
+    const std::string text = read_file(std::string(SEVENQ_DOCS_DIR) + "/" + GetParam().program + ".TXT");
+    ASSERT_FALSE(file.empty()) << path;
+    ASSERT_FALSE(text.empty());
+
+    std::optional<std::uint64_t> end = pf::dos::load_image_end(path);
+    ASSERT_TRUE(end.has_value());
+    ASSERT_LT(*end, file.size());
+    tavi::ReadResult r = tavi::read_document(std::string_view(file).substr(*end), *end);
+    ASSERT_TRUE(r.error.ok) << r.error.message;
+
+    // The LineEndTable finds every line of the document, stored with CR LF.
+    const std::vector<std::string> lines = tavi::split_lines(text);
+    const tavi::LoadedDocument& d = r.document;
+    ASSERT_EQ(d.line_count, static_cast<std::int16_t>(lines.size()));
+    EXPECT_EQ(d.terminator_length, 2);
+    std::size_t widest = 0;
+    for (std::size_t k = 1; k <= lines.size(); ++k) {
+        std::size_t start = static_cast<std::size_t>(d.line_ends[k - 1] + 2 - 1);
+        std::size_t length = static_cast<std::size_t>(d.line_ends[k] - d.line_ends[k - 1] - 2);
+        EXPECT_EQ(file.substr(start, length), lines[k - 1]) << "line " << k;
+        EXPECT_EQ(file.substr(static_cast<std::size_t>(d.line_ends[k] - 1), 2), "\r\n");
+        EXPECT_LE(lines[k - 1].size(), 80u) << "line " << k;
+        widest = std::max(widest, lines[k - 1].size());
+    }
+    EXPECT_EQ(d.widest_line, static_cast<std::int32_t>(widest));
+    EXPECT_EQ(static_cast<std::size_t>(d.line_ends[lines.size()]) + 1, file.size());
+
+    // The patch fields, read back by their markers from the built file.
+    std::string image = file.substr(0, *end);
+    EXPECT_EQ(find_field_value(image, tavi::PatchProgramName), "C:\\UTIL\\");
+    EXPECT_EQ(find_field_value(image, tavi::PatchTitle), fill_value(tavi::PatchTitle, GetParam().title));
+    EXPECT_EQ(find_field_value(image, tavi::PatchDate), "11/07/19 08:56");
+    EXPECT_EQ(find_field_value(image, tavi::PatchDefaultSwitches), "/-MONO /PLPT1: /DOS . ***");
+
+    // The help documents are plain ASCII and name their maker.
+    for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127));
+    EXPECT_NE(text.find("the 7Q shells project"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BuiltProgram,
+                         ::testing::Values(Shipped{"7QF12HLP", "7QF Shell 1.2 Docs"},
+                                           Shipped{"7QG1HLP", "7Q BRAMLOCK Shell 1.0 Docs"}),
+                         [](const ::testing::TestParamInfo<Shipped>& p) {
+                             return std::string("P") + p.param.program;
+                         });
+
+}  // namespace
+}  // namespace textcomp
