@@ -1,0 +1,32 @@
+#include "platform/term_glyph.h"
+
+#include <array>
+#include <bit>
+
+namespace pf::term {
+
+namespace {
+// Indexed by the lit quadrants: 1 upper left, 2 upper right, 4 lower left, 8 lower right.
+constexpr std::array<char32_t, 16> kQuadrants = {
+    0x0020, 0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
+    0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588,
+};
+
+// A quadrant is 4 pixels wide and 8 rows high; it is lit when at least half of it is.
+bool lit(const Glyph& bits, int first_row, bool right) {
+    int count = 0;
+    for (int r = first_row; r < first_row + 8; ++r) {
+        const unsigned half = right ? (bits[r] & 0x0Fu) : (bits[r] >> 4);
+        count += std::popcount(half);
+    }
+    return count * 2 >= 32;
+}
+}  // namespace
+
+char32_t block_for_glyph(const Glyph& bits) {
+    const int index = (lit(bits, 0, false) ? 1 : 0) | (lit(bits, 0, true) ? 2 : 0) |
+                      (lit(bits, 8, false) ? 4 : 0) | (lit(bits, 8, true) ? 8 : 0);
+    return kQuadrants[index];
+}
+
+}  // namespace pf::term

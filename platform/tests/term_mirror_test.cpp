@@ -1,0 +1,112 @@
+#include "platform/term_mirror.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+
+namespace {
+
+using pf::Cell;
+using pf::Screen;
+using pf::term::Mirror;
+using pf::term::View;
+
+// A mirror that has already sent the whole screen once.
+struct MirrorTest : ::testing::Test {
+    Screen screen;
+    Mirror mirror;
+    View view;
+    void SetUp() override {
+        screen.reset(pf::Adapter::VGA);
+        const std::string first = mirror.update(screen, view);
+        ASSERT_NE(first.find("\x1b[2J"), std::string::npos);
+    }
+};
+
+TEST_F(MirrorTest, NothingChangedSendsNothing) {
+    EXPECT_EQ(mirror.update(screen, view), "");
+}
+
+TEST_F(MirrorTest, OneChangedCellSendsOnlyThatCell) {
+    screen.put(3, 10, Cell{'A', 0x1F});
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[4;11H\x1b[0;97;44mA\x1b[1;1H");
+    // The colours in force are remembered, and a neighbour needs no move.
+    screen.put(3, 10, Cell{'B', 0x1F});
+    screen.put(3, 11, Cell{'C', 0x1F});
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[4;11HBC\x1b[1;1H");
+}
+
+TEST_F(MirrorTest, BytesShowAsCodePageCharactersAndLoadedGlyphsAsBlocks) {
+    screen.put(0, 0, Cell{1, 7});
+    screen.put(0, 1, Cell{0xCD, 7});
+    EXPECT_EQ(mirror.update(screen, view), "☺═\x1b[1;1H");
+    pf::Glyph top{};
+    for (int r = 0; r < 8; ++r) top[r] = 0xFF;
+    screen.load_glyph(0xCD, top);
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[1;2H▀\x1b[1;1H");
+    screen.reload_rom_font();
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[1;2H═\x1b[1;1H");
+}
+
+TEST_F(MirrorTest, PointerIsTheCellInverted) {
+    view.pointer_row = 5;
+    view.pointer_col = 5;
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[6;6H\x1b[0;30;47m \x1b[1;1H");
+    // Moving on restores the old cell and inverts the new one.
+    view.pointer_col = 6;
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[6;6H\x1b[0;37;40m \x1b[0;30;47m \x1b[1;1H");
+}
+
+TEST_F(MirrorTest, BlinkSwitchResendsTheCellsWithBitSeven) {
+    screen.put(2, 0, Cell{'x', 0x8F});
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[3;1H\x1b[0;97;40;5mx\x1b[1;1H");
+    screen.set_blink(false);
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[3;1H\x1b[0;97;100mx\x1b[1;1H");
+}
+
+TEST_F(MirrorTest, CursorHiddenAndShown) {
+    screen.set_cursor_visible(false);
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[?25l");
+    screen.set_cursor(24, 79);
+    EXPECT_EQ(mirror.update(screen, view), "");
+    screen.set_cursor_visible(true);
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[25;80H\x1b[?25h");
+}
+
+TEST_F(MirrorTest, ShortTerminalShowsTheRowsBelowItsTop) {
+    view.term_rows = 24;
+    view.first_row = 1;
+    mirror.update(screen, view);   // a new size sends everything again
+    screen.put(1, 0, Cell{'Y', 7});
+    screen.put(0, 0, Cell{'Z', 7});   // out of view: not sent
+    screen.set_cursor(1, 0);   // row 0 was out of view: the cursor comes back
+    EXPECT_EQ(mirror.update(screen, view), "\x1b[1;1HY\x1b[1;1H\x1b[?25h");
+}
+
+TEST_F(MirrorTest, NarrowTerminalGetsOnlyItsColumns) {
+    view.term_cols = 40;
+    mirror.update(screen, view);
+    screen.put(0, 50, Cell{'Q', 7});
+    EXPECT_EQ(mirror.update(screen, view), "");
+}
+
+TEST(MirrorView, FirstRowKeepsTheCursorInView) {
+    struct Case {
+        int screen_rows, term_rows, cursor_row, first;
+    };
+    const Case cases[] = {
+        {25, 25, 24, 0}, {25, 30, 10, 0}, {25, 24, 24, 1}, {25, 24, 3, 1},
+        {25, 24, 0, 0},  {50, 25, 40, 25}, {50, 25, 10, 10}, {43, 40, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pf::term::first_row_shown(c.screen_rows, c.term_rows, c.cursor_row), c.first)
+            << c.screen_rows << " on " << c.term_rows << ", cursor " << c.cursor_row;
+}
+
+TEST(MirrorView, PointerAttributeAsTheMouseDriverDrawsIt) {
+    EXPECT_EQ(pf::term::pointer_attr(0x07), 0x70);
+    EXPECT_EQ(pf::term::pointer_attr(0x1F), 0x60);   // white on blue: black on brown, no bright
+    EXPECT_EQ(pf::term::pointer_attr(0x70), 0x07);
+}
+
+}  // namespace
