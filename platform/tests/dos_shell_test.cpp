@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/tests/dos_world.h"
+
+namespace {
+
+// A host program that appends its working directory and its arguments,
+// each in <>, as one line to the file `log`.
+std::string recorder(const std::string& log, const std::string& tag) {
+    return "{ printf '%s %s' '" + tag + "' \"$(pwd)\"; for a in \"$@\"; do printf '<%s>' \"$a\"; done; echo; } >> '" +
+           log + "'\n";
+}
+
+struct Shell : ::testing::Test {
+    dostest::World w;
+    std::string stdin_left;   // what the interpreter left unread
+
+    void SetUp() override {
+        w.map('C', "c");
+        w.dir("c/Work");
+        pf::dos::set_current_drive('C');
+        ASSERT_TRUE(pf::dos::change_dir("C:\\WORK"));
+        w.unset("COMSPEC");
+        w.env("PATH", w.dir("bin") + ":/usr/bin:/bin");
+    }
+
+    // Runs a command with standard input from `input` and standard output
+    // captured; returns what was written.
+    std::string run(const std::string& command, const std::string& input = "", bool* ok = nullptr) {
+        const std::string in_path = w.file("stdin", input);
+        const std::string out_path = w.host("stdout");
+        std::fflush(stdout);
+        const int saved_in = ::dup(0), saved_out = ::dup(1);
+        const int in = ::open(in_path.c_str(), O_RDONLY);
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        const bool result = pf::dos::run_command(command);
+        const off_t consumed = ::lseek(0, 0, SEEK_CUR);
+        ::dup2(saved_in, 0);
+        ::dup2(saved_out, 1);
+        for (int fd : {saved_in, saved_out, in, out}) ::close(fd);
+        if (ok) *ok = result;
+        stdin_left = input.substr(static_cast<std::size_t>(consumed));
+        return w.read("stdout");
+    }
+};
+
+TEST_F(Shell, BuiltInClsEchoAndPause) {
+    EXPECT_EQ(run("CLS"), "\x1b[H\x1b[2J");
+    EXPECT_EQ(run("echo  Format  done $X"), " Format  done $X\n");
+    EXPECT_EQ(run("ECHO"), "ECHO is on\n");
+    EXPECT_EQ(run("PAUSE", "xy\n"), "Press any key to continue . . .\n");
+    EXPECT_EQ(stdin_left, "y\n");   // one key taken
+    EXPECT_EQ(run("PAUSE"), "Press any key to continue . . .\n");   // no input: no wait
+}
+
+TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
+    const std::string log = w.host("log");
+    w.script("c/Work/Tool", recorder(log, "work"));
+    w.script("bin/tool", recorder(log, "path"));
+    w.script("bin/other", recorder(log, "other"));
+    bool ok = false;
+    EXPECT_EQ(run("tOoL", "", &ok), "");
+    EXPECT_TRUE(ok);
+    run("OTHER x");
+    EXPECT_EQ(w.read("log"), "work " + w.host("c/Work") + "\nother " + w.host("c/Work") + "<x>\n");
+    EXPECT_EQ(run("NOSUCH"), "Bad command or file name\n");
+}
+
+TEST_F(Shell, ArgumentsPassUnchangedExceptForGroupingQuotes) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    run("rec $HOME `id` [WORK] *.* \"two  words\" a;b >x |y");
+    EXPECT_EQ(w.read("log"),
+              "rec " + w.host("c/Work") + "<$HOME><`id`><[WORK]><*.*><two  words><a;b><>x><|y>\n");
+}
+
+TEST_F(Shell, EmptyCommandPromptsUntilExit) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    const std::string out = run("", "echo one\nrec 1\nexit\necho after\n");
+    EXPECT_EQ(out, "C:\\WORK>one\nC:\\WORK>C:\\WORK>");
+    EXPECT_EQ(stdin_left, "echo after\n");
+    EXPECT_EQ(w.read("log"), "rec " + w.host("c/Work") + "<1>\n");
+    EXPECT_EQ(run("", "echo end of input"), "C:\\WORK>end of input\nC:\\WORK>\n");
+}
+
+TEST_F(Shell, CommandsOverTheDosLimitAreRefused) {
+    const std::string longest = "ECHO " + std::string(119, 'x');
+    bool ok = false;
+    EXPECT_EQ(run(longest, "", &ok), std::string(119, 'x') + "\n");
+    EXPECT_TRUE(ok);
+
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    const std::string too_long = "rec " + std::string(121, 'x');
+    ASSERT_EQ(too_long.size(), 125u);
+    const std::string out = run(too_long, "", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find("too long (125 characters; at most 124)"), std::string::npos);
+    EXPECT_NE(pf::dos::last_error_text().find("125"), std::string::npos);
+    EXPECT_EQ(w.read("log"), "");   // nothing ran
+}
+
+TEST_F(Shell, ComspecGetsSlashCAndTheCommandAsBuilt) {
+    w.env("COMSPEC", w.script("bin/command.com", recorder(w.host("log"), "comspec")));
+    bool ok = false;
+    run("DIR A:  /P", "", &ok);
+    EXPECT_TRUE(ok);
+    run("");
+    EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><DIR A:  /P>\ncomspec " + w.host("c/Work") + "\n");
+}
+
+TEST_F(Shell, ComspecThatCannotStartIsReported) {
+    w.env("COMSPEC", w.host("bin/missing.com"));
+    bool ok = true;
+    const std::string out = run("CLS", "", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find("Cannot start the command interpreter"), std::string::npos);
+    EXPECT_NE(pf::dos::last_error_text().find("missing.com"), std::string::npos);
+}
+
+}  // namespace
