@@ -198,9 +198,11 @@ int MessageBox(std::string_view text, int buttons, std::string_view title) {
     box.layout = message_layout(text, buttons, title);
     const std::vector<ButtonSpec> specs = message_buttons(buttons);
     int result = specs.front().result;
-    for (std::size_t k = 0; k < specs.size(); ++k) {
-        const int code = specs[k].result;
-        box.events.push_back({static_cast<int>(k) + 1, EventCode::Click, [&box, &result, code](std::int16_t) {
+    std::size_t k = 0;
+    for (const ControlLayout& c : box.layout.controls) {
+        if (c.kind != ControlKind::CommandButton || k >= specs.size()) continue;
+        const int code = specs[k++].result;
+        box.events.push_back({c.number, EventCode::Click, [&box, &result, code](std::int16_t) {
                                   result = code;
                                   UnloadForm(box);
                               }});
