@@ -3,6 +3,11 @@
 // programs the build made read back as the viewer reads them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -153,6 +158,32 @@ TEST_P(BuiltProgram, CarriesItsDocumentAndPatchValues) {
     // The help documents are plain ASCII and name their maker.
     for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127));
     EXPECT_NE(text.find("the 7Q shells project"), std::string::npos);
+}
+
+// A help program whose document was cut short ends with a message and 255
+// instead of reading past the end of its file.
+TEST(BuiltProgramDamaged, EndsWithAMessageAndExitCode255) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sevenq_package_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path copy = dir / "7QF12HLP";
+    std::string file = read_file(std::string(SEVENQ_BIN_DIR) + "/7QF12HLP");
+    ASSERT_GT(file.size(), 100u);
+    file.resize(file.size() - 100);
+    {
+        std::ofstream out(copy, std::ios::binary);
+        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    }
+    fs::permissions(copy, fs::perms::owner_all);
+    const fs::path messages = dir / "messages";
+    const std::string command =
+        "'" + copy.string() + "' </dev/null >'" + messages.string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    std::string said = read_file(messages.string());
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_NE(said.find("damaged or missing"), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BuiltProgram,

@@ -80,8 +80,12 @@ void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::st
                             ? read_glyph_block(read_whole_file(glyph_file))
                             : glyph_block_at(read_program_appended(), block_number);
     if (!block.error.ok) return;
-    for (const GlyphEntry& g : block.glyphs.glyphs) pf::screen().load_glyph(g.code, g.rows);
-    logo_text = block.glyphs.logo_text;
+    install_glyphs(block.glyphs, logo_text);
+}
+
+void install_glyphs(const GlyphSet& glyphs, std::string& logo_text) {
+    for (const GlyphEntry& g : glyphs.glyphs) pf::screen().load_glyph(g.code, g.rows);
+    logo_text = glyphs.logo_text;
 }
 
 }  // namespace tavi

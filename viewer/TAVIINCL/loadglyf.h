@@ -25,6 +25,11 @@ bool is_development_program(const std::string& exe_path);
 // block cannot be read (the LogoText then stays empty).
 void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::string& logo_text);
 
+// Loads every glyph of `glyphs` into font block 0 and sets `logo_text` to
+// its LogoText (which may be empty: the glyphs are then loaded again at the
+// next help screen).
+void install_glyphs(const GlyphSet& glyphs, std::string& logo_text);
+
 // The glyph block `block_number` (1-based) within the appended part.
 GlyphResult glyph_block_at(std::string_view appended, int block_number);
 

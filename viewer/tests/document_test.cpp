@@ -287,6 +287,21 @@ TEST(Glyphs, NothingLoadedWithoutAVga) {
     pf::screen().reset(pf::Adapter::VGA);
 }
 
+TEST(Glyphs, InstallLoadsEveryGlyphEvenWithoutLogoText) {
+    pf::screen().reset(pf::Adapter::VGA);
+    GlyphSet set = crlf_source().glyphs;
+    set.logo_text.clear();
+    std::string logo = "old";
+    install_glyphs(set, logo);
+    EXPECT_EQ(logo, "");  // the help screen loads them again next time
+    for (const GlyphEntry& g : set.glyphs) {
+        EXPECT_TRUE(pf::screen().glyph_loaded(g.code));
+        EXPECT_EQ(pf::screen().glyph(g.code), g.rows);
+    }
+    EXPECT_FALSE(pf::screen().glyph_loaded('A'));
+    pf::screen().reset(pf::Adapter::VGA);
+}
+
 TEST(PatchFields, StoredTextsKeepTheirMarkersAndWidths) {
     const int widths[kPatchSlotCount] = {8, 30, 14, 25};
     const char* heads[kPatchSlotCount] = {"<0>=<<", "<1>=<<", "<2>=<<", ">>>>"};
