@@ -1,7 +1,8 @@
 #include "TAVIINCL/loadglyf.h"
 
-#include <cctype>
+#include <algorithm>
 
+#include "SYSLIB/syslib.h"
 #include "TAVIINCL/docfile.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
@@ -12,9 +13,13 @@ namespace {
 // The viewer as the build leaves it, before packaging.
 const char* const kDevelopmentPrograms[] = {"TAVI", "TAVI.EXE"};
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// The running program's path, upper-cased, as SYSLIB gives it.
+std::string program_path_upper() {
+    std::string buffer(1024, ' ');
+    std::int16_t length = 0;
+    EXEPATH(buffer, length);
+    if (length < 0) return {};
+    return buffer.substr(0, std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(length)));
 }
 
 std::string read_whole_file(const std::string& dos_name) {
@@ -70,12 +75,12 @@ GlyphResult glyph_block_at(std::string_view appended, int block_number) {
 }
 
 void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::string& logo_text) {
-    if (!pf::screen().is_vga()) return;
-    int major = 0, minor = 0;
-    pf::dos::version(major, minor);
+    if (ISVGA() == 0) return;
+    std::int16_t major = 0, minor = 0;
+    DOSVER(major, minor);
     if (major < 3) return;
 
-    std::string exe_path = upper(pf::dos::program_path());
+    std::string exe_path = program_path_upper();
     GlyphResult block = is_development_program(exe_path)
                             ? read_glyph_block(read_whole_file(glyph_file))
                             : glyph_block_at(read_program_appended(), block_number);
