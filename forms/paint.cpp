@@ -164,10 +164,7 @@ void paint_mark_control(const Control& c, const Rect& r, const Look& lk, std::ui
     put(r.top, r.left + 1, mark, lk.normal);
     put(r.top, r.left + 2, close, lk.normal);
     const ShownCaption sc = shown_caption(c.layout.caption);
-    const int room = r.width - 4;
-    const int len = std::min(static_cast<int>(sc.text.size()), room);
-    caption(r.top, r.left + 4, sc, room, lk.focused ? lk.focus : lk.normal, lk.enabled);
-    (void)len;
+    caption(r.top, r.left + 4, sc, r.width - 4, lk.focused ? lk.focus : lk.normal, lk.enabled);
     if (lk.focused) cur = {true, r.top, r.left + 1};
 }
 
@@ -275,12 +272,15 @@ void paint_form(const LoadedForm& lf, bool active, Cursor& cur) {
     if (toolkit().scheme[kShadowSwitch] != 0) paint_shadow(form_rect(lf));
     paint_frame_of_form(lf, active);
     fill(inner_rect(lf), ' ', attr(f.fore_color, f.back_color));
-    // Frames first: the controls they hold are drawn over them.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Frames first, as the controls they hold stand over them; then labels,
+    // whose blank ends may run under a neighbour; then the rest.
+    const auto pass_of = [](ControlKind kind) {
+        return kind == ControlKind::Frame ? 0 : kind == ControlKind::Label ? 1 : 2;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
         for (std::size_t i = 0; i < lf.controls.size(); ++i) {
             const int k = static_cast<int>(i);
-            const bool frame = lf.controls[i].layout.kind == ControlKind::Frame;
-            if (frame != (pass == 0) || !control_shown(lf, k)) continue;
+            if (pass_of(lf.controls[i].layout.kind) != pass || !control_shown(lf, k)) continue;
             paint_control(lf, k, active, cur);
         }
     }
