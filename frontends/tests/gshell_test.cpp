@@ -19,27 +19,10 @@ protected:
     void Start() {
         forms::ResetToolkit();
         GShell_Init();
+        shell_ = &GShell();
+        text1_ = gshell::kText1;
         forms::LoadForm(GShell().form1);
     }
-    static int Box(std::string_view name) {
-        for (const forms::ControlLayout& c : GShell().form1.layout.controls)
-            if (c.name == name) return c.number;
-        ADD_FAILURE() << "no control " << name;
-        return 0;
-    }
-    static std::string Line() { return forms::GetText(GShell().form1, gshell::kText1, PropertyCode::Text); }
-    static int Value(std::string_view name) { return forms::GetProperty(GShell().form1, Box(name), PropertyCode::Value); }
-    static bool Enabled(std::string_view name) {
-        return forms::GetProperty(GShell().form1, Box(name), PropertyCode::Enabled) != 0;
-    }
-    // The user's tick or untick, with the keys that answer what it asks.
-    static void Set(std::string_view name, int value, std::string_view answer = "") {
-        pf::headless::keys(answer);
-        forms::SetProperty(GShell().form1, Box(name), PropertyCode::Value, value);
-    }
-    static void Tick(std::string_view name, std::string_view answer = "") { Set(name, 1, answer); }
-    static void Untick(std::string_view name) { Set(name, 0); }
-    static const std::string& Slot(int n) { return GShell().SwitchSlots[n]; }
 };
 
 TEST_F(GShellForm, StartsWithTheCurrentDriveAndEveryBoxClear) {
@@ -260,7 +243,7 @@ TEST_F(GShellForm, ButtonsRunTheirExactCommandLines) {
 }
 
 TEST_F(GShellForm, GoRunsTheEditedLineUntilTheNextChange) {
-    forms::SetText(GShell().form1, gshell::kText1, PropertyCode::Text, "7QGUI A: /EDITED");
+    SetLine("7QGUI A: /EDITED");
     GShell_Command1_Click();
     EXPECT_EQ(Commands(), (Strings{"CLS", "7QGUI A: /EDITED"}));
     Tick("Check9");
@@ -268,20 +251,20 @@ TEST_F(GShellForm, GoRunsTheEditedLineUntilTheNextChange) {
 }
 
 TEST_F(GShellForm, AnEmptyLineStartsTheInterpreterForTheUser) {
-    forms::SetText(GShell().form1, gshell::kText1, PropertyCode::Text, "");
+    SetLine("");
     GShell_Command1_Click();
     EXPECT_EQ(Commands(), (Strings{"CLS", "<interactive>"}));
 }
 
 TEST_F(GShellForm, ALineLongerThanTheInterpreterTakesIsRefused) {
     std::string fits = "7QGUI A: " + std::string(124 - 9, 'X');
-    forms::SetText(GShell().form1, gshell::kText1, PropertyCode::Text, fits);
+    SetLine(fits);
     GShell_Command1_Click();
     EXPECT_EQ(Commands(), (Strings{"CLS", fits}));
 
     ForgetCommands();
     int bells = pf::headless::bells();
-    forms::SetText(GShell().form1, gshell::kText1, PropertyCode::Text, fits + "Y");
+    SetLine(fits + "Y");
     std::string screen = ScreenWhenStuck([] { GShell_Command1_Click(); });
     EXPECT_NE(screen.find("too long"), std::string::npos);
     EXPECT_NE(screen.find("ERROR"), std::string::npos);

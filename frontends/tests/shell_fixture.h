@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "engine.h"
 
 namespace fixture {
 
@@ -102,9 +103,34 @@ protected:
         }
     }
 
-    bool OnScreen(std::string_view text) const {
-        return pf::headless::screen_text().find(text) != std::string::npos;
+    // ---- The main form of the program under test (shell_, text1_) ----
+    int Box(std::string_view name) const {
+        for (const forms::ControlLayout& c : shell_->form1.layout.controls)
+            if (c.name == name) return c.number;
+        ADD_FAILURE() << "no control " << name;
+        return 0;
     }
+    std::string Line() const { return forms::GetText(shell_->form1, text1_, forms::PropertyCode::Text); }
+    void SetLine(std::string_view text) const {
+        forms::SetText(shell_->form1, text1_, forms::PropertyCode::Text, text);
+    }
+    int Value(std::string_view name) const {
+        return forms::GetProperty(shell_->form1, Box(name), forms::PropertyCode::Value);
+    }
+    bool Enabled(std::string_view name) const {
+        return forms::GetProperty(shell_->form1, Box(name), forms::PropertyCode::Enabled) != 0;
+    }
+    // The user's tick or untick, with the keys that answer what it asks.
+    void Set(std::string_view name, int value, std::string_view answer = "") const {
+        pf::headless::keys(answer);
+        forms::SetProperty(shell_->form1, Box(name), forms::PropertyCode::Value, value);
+    }
+    void Tick(std::string_view name, std::string_view answer = "") const { Set(name, 1, answer); }
+    void Untick(std::string_view name) const { Set(name, 0); }
+    const std::string& Slot(int n) const { return shell_->SwitchSlots[n]; }
+
+    fe::ShellState* shell_ = nullptr;
+    int text1_ = 0;
 
     std::filesystem::path root_;
     std::filesystem::path log_;
