@@ -9,7 +9,7 @@
 // of input the prompt ends as EXIT would.
 #include <cerrno>
 #include <csignal>
-#include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +21,8 @@
 #include "platform/system.h"
 
 namespace pf::dos {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,7 +73,8 @@ std::string refusal(std::size_t length) {
            std::to_string(kMaxCommand) + ").";
 }
 
-// While a program runs, Ctrl-C and Ctrl-\ are its own, not ours.
+// While the interpreter runs, Ctrl-C and Ctrl-Backslash belong to it and to the
+// programs it starts (which get the default actions back), not to us.
 struct IgnoreInterrupts {
     struct sigaction old_int {}, old_quit {};
     IgnoreInterrupts() {
@@ -87,7 +90,6 @@ struct IgnoreInterrupts {
 };
 
 bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
-    IgnoreInterrupts quiet;
     const Spawned s = spawn(program, args, {.cwd = current_host_dir()});
     if (s.pid < 0) {
         error = s.error;
@@ -104,12 +106,11 @@ bool is_executable_file(const std::string& host) {
 
 // An executable in `dir` whose name is `word` without regard to case.
 std::string find_in(const std::string& dir, const std::string& word) {
-    const auto entries = dos_names(dir);
     const std::string up = names::upper(word);
-    for (const auto& e : entries) {
-        if (names::upper(e.host_name) != up && e.dos_name != up) continue;
-        const std::string host = dir == "/" ? "/" + e.host_name : dir + "/" + e.host_name;
-        if (is_executable_file(host)) return host;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (names::upper(it->path().filename().string()) != up) continue;
+        if (is_executable_file(it->path().string())) return it->path().string();
     }
     return "";
 }
@@ -198,10 +199,12 @@ void interactive() {
     }
 }
 
-// COMSPEC as a host path, or as a DOS path through the drive map.
+// COMSPEC as a host path, as a DOS path of an existing file, or else as a
+// name looked up along PATH.
 std::string comspec_program(const std::string& comspec) {
     if (comspec.find('/') != std::string::npos) return comspec;
-    return to_host(comspec).value_or(comspec);
+    if (entry_kind(comspec) == EntryKind::File) return *to_host(comspec);
+    return comspec;
 }
 
 bool run_comspec(const std::string& comspec, const std::string& command) {
@@ -226,6 +229,7 @@ bool run_command(const std::string& command) {
     }
     const std::string comspec = env("COMSPEC");
     release_terminal();
+    IgnoreInterrupts interrupts;
     bool ok = true;
     if (!comspec.empty())
         ok = run_comspec(comspec, command);

@@ -8,6 +8,7 @@
 namespace {
 
 using pf::dos::Mode;
+namespace fs = std::filesystem;
 
 struct Files : ::testing::Test {
     dostest::World w;
@@ -97,12 +98,15 @@ TEST_F(Files, TheRunningExecutableOpensInBinaryModeForReading) {
     EXPECT_EQ(std::string(magic, 4), "\x7f" "ELF");
 }
 
-TEST_F(Files, NulSwallowsAndReadsNothing) {
+TEST_F(Files, NulSwallowsAndConPrintsOnTheConsole) {
     ASSERT_EQ(pf::dos::open(1, "C:\\DOCS\\NUL.TXT", Mode::Output), pf::dos::Ok);
     EXPECT_EQ(pf::dos::write(1, "gone"), pf::dos::Ok);
     char c;
     EXPECT_EQ(pf::dos::read(1, &c, 1), 0);
-    EXPECT_FALSE(w.read("c/Docs/NUL.TXT").size());
+    EXPECT_FALSE(fs::exists(w.host("c/Docs/NUL.TXT")));
+    ASSERT_EQ(pf::dos::open(2, "CON", Mode::Output), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::write(2, "shown"), pf::dos::Ok);
+    EXPECT_EQ(pf::headless::row_text(0).substr(0, 5), "shown");
 }
 
 TEST_F(Files, PrinterWritesToAFileTarget) {

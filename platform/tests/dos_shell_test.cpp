@@ -114,6 +114,17 @@ TEST_F(Shell, ComspecGetsSlashCAndTheCommandAsBuilt) {
     EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><DIR A:  /P>\ncomspec " + w.host("c/Work") + "\n");
 }
 
+TEST_F(Shell, ComspecAsADosPathOrANameAlongPath) {
+    w.script("bin/command.com", recorder(w.host("log"), "path"));
+    w.script("c/Command.Com", recorder(w.host("log"), "dos"));
+    w.env("COMSPEC", "C:\\COMMAND.COM");
+    run("VER");
+    w.env("COMSPEC", "command.com");
+    run("VER");
+    const std::string work = w.host("c/Work");
+    EXPECT_EQ(w.read("log"), "dos " + work + "</C><VER>\npath " + work + "</C><VER>\n");
+}
+
 TEST_F(Shell, ComspecThatCannotStartIsReported) {
     w.env("COMSPEC", w.host("bin/missing.com"));
     bool ok = true;
