@@ -107,6 +107,15 @@ std::int64_t tell(int number);
 std::int64_t length(int number);
 int close(int number);                         // an Error (a failed flush of a write)
 void close_all();
+// A write that replaces an existing regular file whole: the bytes go to a
+// fresh file beside it (beside the target of a symbolic link), which
+// commit_replacement puts in its place with the old file's permissions, only
+// when that close succeeds; discard_replacement removes it, leaving the old
+// file as it was. A name that is no existing regular file is opened for
+// output as open() does, and both calls then simply close it.
+int open_replacement(int number, std::string_view dos_name);   // an Error
+int commit_replacement(int number);                            // an Error
+void discard_replacement(int number);
 // The description of the last failure, for a message ("Printer LPT1 has no target").
 std::string last_error_text();
 

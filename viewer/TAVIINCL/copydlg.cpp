@@ -1,0 +1,128 @@
+#include "TAVIINCL/copydlg.h"
+
+#include "EXTFSPEC/extfspec.h"
+#include "SYSLIB/syslib.h"
+#include "TAVIINCL/editfld.h"
+#include "TAVIINCL/texthelp.h"
+#include "TAVIINCL/viewstate.h"
+#include "TAVIINCL/waitkey.h"
+#include "TAVIINCL/writerng.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr int kMessageTenths = 50;
+
+int status_row() { return vs().RowMode + 5; }
+
+void status_colours() {
+    const ColorSet& c = vs().Colors[kStatus];
+    pf::con::color(c.Foreground, c.Background);
+}
+
+void regular_colours() {
+    const ColorSet& c = vs().Colors[kRegular];
+    pf::con::color(c.Foreground, c.Background);
+}
+
+void show_message(const std::string& text) {
+    pf::con::print_using(vs().MessageFormat, {pf::con::Value(std::string_view(text))});
+}
+
+// The bell, a message on the status row, and the 5-second wait.
+void complain(const std::string& text) {
+    pf::con::locate(status_row(), 1);
+    pf::beep();
+    show_message(text);
+    WAITKEY(kMessageTenths);
+}
+
+std::string next_key_upper() { return upper(pf::kb::wait_key(-1)); }
+
+// F, S or Esc, and M while lines are marked; other keys ring the bell.
+char ask_choice() {
+    const std::string accepted = "FS" + vs().EscapeText + (vs().MarkFirst > 0 ? "M" : "");
+    for (;;) {
+        const std::string k = next_key_upper();
+        if (k.size() == 1 && accepted.find(k[0]) != std::string::npos) return k[0];
+        pf::beep();
+    }
+}
+
+// For an existing file: "A", "O", or "" for Esc.
+std::string ask_exists() {
+    pf::con::locate(status_row(), 1);
+    pf::con::print(std::string(80, ' '));
+    pf::con::locate(status_row(), 1);
+    pf::con::print("File already exists (A=append, O=overwrite, Esc=stop)? ");
+    for (;;) {
+        const std::string k = next_key_upper();
+        if (k == "A" || k == "O") return k;
+        if (k == vs().EscapeText) return "";
+    }
+}
+
+// The full path of the copy target and its write mode; false when the
+// dialog ends here.
+bool ask_copy_target(std::string& target, std::string& write_mode) {
+    const ColorSet& c = vs().Colors[kStatus];
+    write_mode = std::string(1, 'O');
+    pf::con::locate(status_row(), 1);
+    status_colours();
+    CLREOL();
+    pf::con::print("Enter file name to write to? ");
+    std::string name = EDITFLD(30, static_cast<std::int16_t>(status_row()), "", 40, c.Foreground, c.Background);
+    if (FILEXIST(name) == -1) {
+        write_mode = ask_exists();
+        if (write_mode.empty()) return false;
+    }
+    std::int16_t code = 0;
+    EXTFSPEC(name, "", name, code);
+    if (code != 0) {
+        complain("Invalid file name; try Alt-C again with new name");
+        return false;
+    }
+    target = name;
+    return true;
+}
+
+void run_dialog(const std::string& mode) {
+    ViewState& s = vs();
+    pf::con::locate(status_row(), 1);
+    status_colours();
+    show_message(mode + (s.MarkFirst != 0 ? " <F>ile, <M>arked text, or <S>creen (F, M, S, or Esc)? "
+                                          : " <F>ile or <S>creen (F, S, or Esc)? "));
+    const char choice = ask_choice();
+    if (std::string(1, choice) == s.EscapeText) return;
+    std::string target = s.PrinterPort;
+    std::string write_mode = "A";
+    if (mode == "COPY" && !ask_copy_target(target, write_mode)) return;
+
+    std::int16_t first = 1, last = s.LineCount;
+    if (choice == 'M') {
+        first = s.MarkFirst;
+        last = s.MarkLast;
+    } else if (choice == 'S') {
+        first = s.TopLine;
+        last = static_cast<std::int16_t>(s.TopLine + s.RowMode + 2);
+    }
+    if (!WRITERNG(first, last, target, write_mode)) report_write_failure(target);
+}
+
+}  // namespace
+
+void report_write_failure(const std::string& target) {
+    status_colours();
+    complain("Cannot write to " + target);
+}
+
+void COPYDLG(const std::string& mode) {
+    run_dialog(mode);
+    regular_colours();
+}
+
+}  // namespace tavi

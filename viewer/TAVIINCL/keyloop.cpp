@@ -1,0 +1,368 @@
+#include "TAVIINCL/keyloop.h"
+
+#include <algorithm>
+
+#include "SYSLIB/syslib.h"
+#include "TAVIINCL/copydlg.h"
+#include "TAVIINCL/editfld.h"
+#include "TAVIINCL/helpscreen.h"
+#include "TAVIINCL/keycode.h"
+#include "TAVIINCL/paintscr.h"
+#include "TAVIINCL/searchtx.h"
+#include "TAVIINCL/texthelp.h"
+#include "TAVIINCL/viewstate.h"
+#include "TAVIINCL/waitkey.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/val.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr double kRepeatSeconds = 0.15;
+constexpr int kEsc = 27;
+
+// What follows a command.
+enum class After { Redraw, Nothing, Leave };
+
+struct Loop {
+    float last_mouse = 0;   // timer reading of the last mouse action
+    std::int16_t result = 0;
+};
+
+ViewState& S() { return vs(); }
+int R() { return S().RowMode; }
+int N() { return S().LineCount; }
+std::int64_t W() { return S().WidestLine; }
+int status_row() { return R() + 5; }
+
+void status_colours() { pf::con::color(S().Colors[kStatus].Foreground, S().Colors[kStatus].Background); }
+void regular_colours() { pf::con::color(S().Colors[kRegular].Foreground, S().Colors[kRegular].Background); }
+
+std::int16_t narrow(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+
+// The farthest LeftColumn: W - 79, at least 1, within the 16-bit field.
+std::int16_t far_right() { return narrow(std::max<std::int64_t>(1, W() - 79)); }
+
+// ---- Scrolling ----
+
+After up(int, Loop&) {
+    if (S().TopLine <= 1) return After::Nothing;
+    --S().TopLine;
+    return After::Redraw;
+}
+After down(int, Loop&) {
+    if (S().TopLine >= N()) return After::Nothing;
+    ++S().TopLine;
+    return After::Redraw;
+}
+After page_up(int, Loop&) {
+    S().TopLine = narrow(R() < S().TopLine ? S().TopLine - R() : 1);
+    return After::Redraw;
+}
+After page_down(int, Loop&) {
+    if (S().TopLine > N() - R()) return After::Nothing;
+    S().TopLine = narrow(S().TopLine + R());
+    return After::Redraw;
+}
+After home(int, Loop&) {
+    S().TopLine = 1;
+    return After::Redraw;
+}
+After end(int, Loop&) {
+    S().TopLine = narrow(std::max(1, N() - R()));
+    return After::Redraw;
+}
+After left(int, Loop&) {
+    if (S().LeftColumn <= 1) return After::Nothing;
+    --S().LeftColumn;
+    return After::Redraw;
+}
+After right(int, Loop&) {
+    if (S().LeftColumn > W() - 80 || S().LeftColumn >= far_right()) return After::Nothing;
+    ++S().LeftColumn;
+    return After::Redraw;
+}
+After tab(int, Loop&) {
+    const std::int64_t next = S().LeftColumn + 8;
+    S().LeftColumn = next > W() - 79 ? far_right() : narrow(next);
+    return After::Redraw;
+}
+After back_tab(int, Loop&) {
+    S().LeftColumn = narrow(S().LeftColumn >= 9 ? S().LeftColumn - 8 : 1);
+    return After::Redraw;
+}
+After far_left(int, Loop&) {
+    S().LeftColumn = 1;
+    return After::Redraw;
+}
+After far_right_key(int, Loop&) {
+    S().LeftColumn = far_right();
+    return After::Redraw;
+}
+
+// ---- Prompts ----
+
+std::string prompt(const char* question, std::int16_t column, std::int16_t width) {
+    status_colours();
+    pf::con::locate(status_row(), 1);
+    CLREOL();
+    pf::con::print(question);
+    const ColorSet& c = S().Colors[kStatus];
+    return EDITFLD(column, static_cast<std::int16_t>(status_row()), "", width, c.Foreground, c.Background);
+}
+
+// Typed numbers are taken whole and compared wide, so no value wraps.
+After line_prompt(int code, Loop&) {
+    const bool relative = code == '+' || code == '-';
+    const std::string answer = prompt(relative ? "Number of lines? " : "Goto which line? ", 18, 5);
+    if (!answer.empty()) {
+        double n = pf::round_half_even(pf::val(answer));
+        if (code == '+') n = std::min<double>(S().TopLine + n, N());
+        if (code == '-') n = std::max<double>(S().TopLine - n, 1);
+        if (n >= 1 && n <= N()) S().TopLine = static_cast<std::int16_t>(n);
+    }
+    regular_colours();
+    return After::Redraw;
+}
+
+After search_prompt(int code, Loop&) {
+    const std::string answer = prompt("Search for what character string? ", 35, 20);
+    if (!answer.empty()) {
+        ViewState& s = S();
+        s.FoundPosition = 1;
+        s.FoundLine = 1;
+        const bool exact = code == '/';
+        s.SearchText = exact ? answer : upper(answer);
+        s.IgnoreCase = exact ? 0 : -1;
+        SEARCHTX(s.SearchText, s.FoundPosition, s.IgnoreCase);
+    }
+    regular_colours();
+    return After::Redraw;
+}
+
+After search_next(int, Loop&) {
+    SEARCHTX(S().SearchText, S().FoundPosition + 1, S().IgnoreCase);
+    return After::Redraw;
+}
+// The previous hit: the last one that begins before the last found text.
+After search_previous(int, Loop&) {
+    SEARCHTX(S().SearchText, -(S().FoundPosition - 1), S().IgnoreCase);
+    return After::Redraw;
+}
+
+// ---- Marks ----
+
+After mark_top(int, Loop&) {
+    ViewState& s = S();
+    const std::int16_t t = s.TopLine;
+    if (s.MarkFirst == 0 && s.MarkLast == 0) {
+        s.MarkFirst = s.MarkLast = t;
+    } else if (t > s.MarkLast) {
+        s.MarkFirst = s.MarkLast;
+        s.MarkLast = t;
+    } else {
+        s.MarkFirst = t;
+    }
+    return After::Redraw;
+}
+After mark_bottom(int, Loop&) {
+    ViewState& s = S();
+    const auto b = static_cast<std::int16_t>(std::min(s.TopLine + R() + 2, N()));
+    if (s.MarkFirst == 0 && s.MarkLast == 0) {
+        s.MarkFirst = s.MarkLast = b;
+    } else if (b < s.MarkFirst) {
+        s.MarkLast = s.MarkFirst;
+        s.MarkFirst = b;
+    } else {
+        s.MarkLast = b;
+    }
+    return After::Redraw;
+}
+After unmark(int, Loop&) {
+    S().MarkFirst = S().MarkLast = 0;
+    return After::Redraw;
+}
+
+// ---- Copy, print, printer, DOS ----
+
+After copy(int, Loop&) {
+    COPYDLG("COPY");
+    return After::Redraw;
+}
+After print(int, Loop&) {
+    COPYDLG("PRINT");
+    return After::Redraw;
+}
+
+// A port that names a file is appended to, as every print to it is.
+After page_eject(int, Loop&) {
+    const std::string& port = S().PrinterPort;
+    const bool device = !port.empty() && port.back() == ':';
+    const pf::dos::Mode mode = device ? pf::dos::Mode::Output : pf::dos::Mode::Append;
+    bool ok = pf::dos::open(2, port, mode) == pf::dos::Ok;
+    ok = ok && pf::dos::write(2, "\f\r\n") == pf::dos::Ok;
+    if (pf::dos::is_open(2)) ok = pf::dos::close(2) == pf::dos::Ok && ok;
+    if (ok) return After::Nothing;
+    report_write_failure(port);
+    regular_colours();
+    return After::Redraw;
+}
+
+After dos_shell(int, Loop&) {
+    if (S().DosAllowed != -1) {
+        pf::beep();
+        return After::Nothing;
+    }
+    pf::con::locate(status_row(), 1);
+    pf::con::print_line("Type EXIT to return to TAVI");
+    pf::dos::run_command("");
+    return After::Redraw;
+}
+
+// ---- Screen ----
+
+After row_mode(int, Loop&) {
+    ViewState& s = S();
+    if (s.RowMode > 20)
+        s.RowMode = 20;
+    else
+        s.RowMode = ISVGA() == -1 ? 45 : ISEGA() == -1 ? 38 : 20;
+    pf::screen().set_rows(s.RowMode + 5);
+    // The pointer reaches every row of the new mode.
+    if (s.MouseButtons != 0) MOULIMIT(1, 1, pf::kColumns * 8 - 1, static_cast<std::int16_t>((s.RowMode + 5) * 8 - 1));
+    return After::Redraw;
+}
+After ruler(int, Loop&) {
+    S().RulerOn = static_cast<std::int16_t>(1 - S().RulerOn);
+    return After::Redraw;
+}
+After help(int, Loop&) {
+    HelpScreen();
+    return After::Nothing;   // the help screen redraws on its way out
+}
+After memory(int, Loop&) {
+    MemoryScreen();
+    return After::Nothing;
+}
+
+// ---- Leaving ----
+
+After next_file(int, Loop& loop) {
+    if (S().FileCount <= S().FileIndex) return After::Nothing;
+    loop.result = 1;
+    return After::Leave;
+}
+After previous_file(int, Loop& loop) {
+    if (S().FileIndex <= 1) return After::Nothing;
+    loop.result = -1;
+    return After::Leave;
+}
+After leave(int, Loop& loop) {
+    loop.result = 0;
+    return After::Leave;
+}
+
+struct KeyCommand {
+    int code;
+    After (*run)(int code, Loop& loop);
+};
+
+const KeyCommand kKeyTable[] = {
+    {-72, up},           {-80, down},          {-73, page_up},         {-81, page_down},
+    {-71, home},         {-79, end},           {-75, left},            {-77, right},
+    {9, tab},            {-15, back_tab},      {-115, far_left},       {-116, far_right_key},
+    {'#', line_prompt},  {'+', line_prompt},   {'-', line_prompt},     {'G', line_prompt},
+    {'g', line_prompt},  {'/', search_prompt}, {'F', search_prompt},   {'f', search_prompt},
+    {'\\', search_prompt}, {-61, search_next}, {-67, search_previous}, {-50, mark_top},
+    {-48, mark_bottom},  {-22, unmark},        {-46, copy},            {-32, copy},
+    {-25, print},        {6, page_eject},      {16, page_eject},       {-36, dos_shell},
+    {-34, dos_shell},    {-18, row_mode},      {-19, ruler},           {-59, help},
+    {-104, memory},      {-118, next_file},    {-132, previous_file},  {kEsc, leave},
+};
+
+After run_key(int code, Loop& loop) {
+    for (const KeyCommand& k : kKeyTable)
+        if (k.code == code) return k.run(code, loop);
+    pf::beep();
+    return After::Nothing;
+}
+
+struct BarLabel {
+    int first, last, code;
+};
+const BarLabel kMouseBar[] = {
+    {4, 12, -59},  {14, 18, kEsc}, {20, 26, -50}, {28, 34, -48}, {36, 42, -46},
+    {44, 49, -73}, {51, 56, -81},  {58, 63, 'f'}, {65, 69, -61}, {71, 71, -75},
+    {73, 73, -77}, {75, 75, -72},  {77, 77, -80},
+};
+
+bool mouse_consulted() { return S().MouseButtons != 0 && S().RulerOn == 0; }
+
+// A press (or, every 0.15 seconds, a held button) turned into a key.
+int consult_mouse(Loop& loop) {
+    std::int16_t l = 0, r = 0;
+    MOUPRESS(l, r);
+    if (l == 0 && r == 0 && timer_elapsed(loop.last_mouse) > kRepeatSeconds) {
+        MOUBTNS(l, r);
+        loop.last_mouse = pf::clk::timer();
+    }
+    if (r > 0) {
+        loop.last_mouse = pf::clk::timer();
+        return kEsc;
+    }
+    if (l == 0) return 0;
+    std::int16_t row = 0, col = 0;
+    MOUPOS(row, col);
+    if (row != 1) return 0;
+    loop.last_mouse = pf::clk::timer();
+    return mouse_bar_key(col);
+}
+
+// Blocks until the next input. While the left button is held on row 1 the
+// wait ends in time for the next repeat.
+std::string wait_input(const Loop& loop) {
+    double limit = -1;
+    if (mouse_consulted()) {
+        std::int16_t l = 0, r = 0, row = 0, col = 0;
+        MOUBTNS(l, r);
+        MOUPOS(row, col);
+        if (l != 0 && row == 1) limit = std::max(0.001, kRepeatSeconds - timer_elapsed(loop.last_mouse) + 0.005);
+    }
+    const pf::Event e = pf::next_event(limit);
+    return e.kind == pf::Event::Kind::Key ? e.key : "";
+}
+
+}  // namespace
+
+int mouse_bar_key(int column) {
+    for (const BarLabel& b : kMouseBar)
+        if (column >= b.first && column <= b.last) return b.code;
+    return 0;
+}
+
+std::int16_t KEYLOOP() {
+    Loop loop;
+    loop.last_mouse = pf::clk::timer();
+    std::string waiting;   // a key that arrived during the wait
+    for (;;) {
+        const std::string key = waiting.empty() ? pf::kb::inkey() : waiting;
+        waiting.clear();
+        int code = key_code(key);
+        if (code == 0 && mouse_consulted()) code = consult_mouse(loop);
+        if (code == 0) {
+            waiting = wait_input(loop);
+            continue;
+        }
+        const After after = run_key(code, loop);
+        if (after == After::Leave) return loop.result;
+        if (after == After::Redraw) PAINTSCR(S().TopLine);
+    }
+}
+
+}  // namespace tavi
