@@ -1,0 +1,121 @@
+// The drive list: its items from the present drives, the current drive
+// chosen at load, the drop-down by keys and mouse, Change on another drive.
+#include "forms_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/keyboard.h"
+
+namespace formstest {
+namespace {
+
+using forms::ControlKind;
+using forms::EventCode;
+using forms::PropertyCode;
+
+class DriveListTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        root = std::filesystem::temp_directory_path() / ("forms_drive_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root);
+        map('C', pf::dos::DriveKind::Fixed, "SYSTEM.DSK", "");
+        map('D', pf::dos::DriveKind::CdRom, "CDLABEL", "");
+        map('N', pf::dos::DriveKind::Network, "", "\\\\SERVER\\SHARE");
+        pf::dos::set_current_drive('C');
+        form.layout = form_layout("Form1", 0, 0, 20, 60);
+        form.layout.controls.push_back(control(1, "Drive1", ControlKind::DriveListBox, "", 3, 16, 1, 20, 0));
+        form.layout.controls.push_back(control(2, "Check1", ControlKind::CheckBox, "&One", 5, 1, 1, 10, 1));
+        form.events.push_back({1, EventCode::Change, record("Change", [this] { trace.push_back(drive()); })});
+    }
+    void TearDown() override {
+        ::unsetenv("SEVENQ_DOSVER");
+        std::filesystem::remove_all(root);
+        FormsTest::TearDown();
+    }
+    void map(char letter, pf::dos::DriveKind kind, const std::string& label, const std::string& net) {
+        pf::dos::Drive d;
+        d.letter = letter;
+        d.kind = kind;
+        d.host_dir = (root / std::string(1, letter)).string();
+        std::filesystem::create_directories(d.host_dir);
+        d.label = label;
+        d.network_name = net;
+        pf::dos::map_drive(d);
+    }
+    std::string drive() { return forms::GetText(form, 1, PropertyCode::Drive); }
+    std::filesystem::path root;
+    forms::Form form;
+};
+
+TEST_F(DriveListTest, TheCurrentDriveIsChosenAtLoad) {
+    EXPECT_EQ(drive(), "C: [SYSTEMDSK]");
+    forms::UnloadForm(form);
+    pf::dos::set_current_drive('N');
+    EXPECT_EQ(drive(), "N: [\\\\SERVER\\SHARE]");
+}
+
+TEST_F(DriveListTest, DropDownShowsTheItemsInLetterOrder) {
+    forms::Show(form);
+    pf::headless::ext(pf::scan::F4);
+    pf::headless::ext(pf::scan::Home);   // the script ends with the list open
+    EXPECT_EQ(run(form), 255);
+    const std::string items[] = {"A:", "C: [SYSTEMDSK]", "D:", "N: [\\\\SERVER\\SHARE]"};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(row(6 + k).substr(19, items[k].size()), items[k]) << k;
+}
+
+TEST_F(DriveListTest, LabelsOnlyUnderDosThree) {
+    ::setenv("SEVENQ_DOSVER", "2.10", 1);
+    EXPECT_EQ(drive(), "C:");
+}
+
+TEST_F(DriveListTest, ChoosingAnotherDriveRaisesChange) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::vector<std::string> trace;
+    };
+    const std::string down = pf::kb::ext(pf::scan::Down), up = pf::kb::ext(pf::scan::Up);
+    const std::string alt_down = pf::kb::ext(160), f4 = pf::kb::ext(pf::scan::F4);
+    const Case cases[] = {
+        {"Enter opens, Down, Enter chooses", {"\r", down, "\r"}, {"Change", "D:", "/Change"}},
+        {"Alt-Down opens", {alt_down, down, down, "\r"}, {"Change", "N: [\\\\SERVER\\SHARE]", "/Change"}},
+        {"F4 opens, Up", {f4, up, "\r"}, {"Change", "A:", "/Change"}},
+        {"the same drive raises nothing", {f4, "\r"}, {}},
+        {"Esc closes without a change", {f4, down, "\x1b"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::headless::reset();
+        forms::ResetToolkit();
+        trace.clear();
+        for (const std::string& k : c.keys) pf::headless::key(k);
+        EXPECT_EQ(run(form), 255);
+        EXPECT_EQ(trace, c.trace);
+    }
+}
+
+TEST_F(DriveListTest, MouseOpensTheListAndChoosesAnItem) {
+    pf::headless::click(4, 20);   // the list (inner row 3, column 16)
+    pf::headless::click(5, 20);   // the drop-down's border: nothing
+    pf::headless::click(6, 20);   // "A:", the first item
+    pf::headless::click(4, 20);
+    pf::headless::click(15, 50);  // outside: closes
+    pf::headless::keys("o");      // keys go to the form again
+    EXPECT_EQ(run(form), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Change", "A:", "/Change"}));
+    EXPECT_EQ(forms::GetProperty(form, 2, PropertyCode::Value), 1);
+}
+
+TEST_F(DriveListTest, SetDriveChoosesByLetterWithoutChange) {
+    forms::SetText(form, 1, PropertyCode::Drive, "n:");
+    EXPECT_EQ(drive(), "N: [\\\\SERVER\\SHARE]");
+    forms::SetText(form, 1, PropertyCode::Drive, "Q:");   // not present: unchanged
+    EXPECT_EQ(drive(), "N: [\\\\SERVER\\SHARE]");
+    EXPECT_TRUE(trace.empty());
+}
+
+}  // namespace
+}  // namespace formstest
