@@ -77,6 +77,12 @@ bool file_exists(std::string_view dos_name);
 
 // ---- Files and devices ----------------------------------------------------
 
+// Input: an existing file, read only. Output: created or emptied. Append:
+// created when missing, written at its end. Binary: read and written at any
+// position, created when missing; a file that may not be written (a
+// running executable, a read-only file) opens for reading only. Bytes pass
+// unchanged in every mode, and a device's raw mode (LPT1:BIN) changes
+// nothing here.
 enum class Mode { Input, Output, Append, Binary };
 
 // BASIC error numbers, the ones a caller may show or test.
@@ -145,8 +151,11 @@ inline constexpr std::size_t kMaxCommand = 124;
 // COMSPEC when set, started directly with "/C" and the command; otherwise
 // the built-in stand-in. An empty command starts an interactive
 // interpreter. The terminal is in its normal modes for the run. Returns
-// false (with last_error_text set and a message shown) when the command is
-// too long or the interpreter cannot be started; nothing then runs.
+// false when the command is longer than kMaxCommand or COMSPEC cannot be
+// started: nothing then runs, last_error_text says why, and the same text
+// is written on the released terminal. A command the built-in interpreter
+// cannot find ("Bad command or file name") is its own message, not a
+// failure.
 bool run_command(const std::string& command);
 
 // ---- Executables ----------------------------------------------------------

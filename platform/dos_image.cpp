@@ -55,21 +55,26 @@ struct ElfLayout {
 constexpr ElfLayout kElf32 = {4, 0x1C, 0x20, 0x2A, 0x2C, 0x2E, 0x30, 0x04, 0x10, 0x04, 0x10, 0x14};
 constexpr ElfLayout kElf64 = {8, 0x20, 0x28, 0x36, 0x38, 0x3A, 0x3C, 0x08, 0x20, 0x04, 0x18, 0x20};
 
-// The end of a table of entries: the table itself and the furthest extent
-// that its entries name.
-std::uint64_t table_end(int fd, bool big, std::uint64_t off, std::uint64_t entsize, std::uint64_t num,
-                        std::size_t at_offset, std::size_t at_size, int word, bool sections,
-                        const ElfLayout& l) {
-    if (off == 0 || num == 0 || entsize == 0 || entsize * num > kMaxTable) return 0;
-    std::uint64_t end = off + entsize * num;
+// A header table: where it lies and where its entries keep the extent they
+// name in the file.
+struct Table {
+    std::uint64_t offset, entry_size, count;
+    std::size_t at_offset, at_size;
+    bool sections;   // section headers: NOBITS sections take no room
+};
+
+// The end of a table: the table itself and the furthest extent it names.
+std::uint64_t table_end(int fd, bool big, const ElfLayout& l, const Table& t) {
+    if (t.offset == 0 || t.count == 0 || t.entry_size == 0 || t.entry_size * t.count > kMaxTable) return 0;
+    std::uint64_t end = t.offset + t.entry_size * t.count;
     std::vector<unsigned char> table;
-    const std::size_t size = static_cast<std::size_t>(entsize * num);
-    if (read_at(fd, off, size, table) != size) return end;
+    const std::size_t size = static_cast<std::size_t>(t.entry_size * t.count);
+    if (read_at(fd, t.offset, size, table) != size) return end;
     const Fields f{table, big};
-    for (std::uint64_t i = 0; i < num; ++i) {
-        const std::size_t base = static_cast<std::size_t>(i * entsize);
-        if (sections && f.get(base + l.sh_type, 4) == kNoBits) continue;
-        end = std::max(end, f.get(base + at_offset, word) + f.get(base + at_size, word));
+    for (std::uint64_t i = 0; i < t.count; ++i) {
+        const std::size_t base = static_cast<std::size_t>(i * t.entry_size);
+        if (t.sections && f.get(base + l.sh_type, 4) == kNoBits) continue;
+        end = std::max(end, f.get(base + t.at_offset, l.word) + f.get(base + t.at_size, l.word));
     }
     return end;
 }
@@ -80,21 +85,16 @@ std::optional<std::uint64_t> elf_image_end(int fd, const std::vector<unsigned ch
     const ElfLayout& l = cls == 1 ? kElf32 : kElf64;
     const bool big = head[5] == 2;
     const Fields h{head, big};
-    const std::uint64_t shoff = h.get(l.shoff, l.word);
-    const std::uint64_t shentsize = h.get(l.shentsize, 2);
-    std::uint64_t shnum = h.get(l.shnum, 2);
-    if (shnum == 0 && shoff != 0) {
+    Table sections{h.get(l.shoff, l.word), h.get(l.shentsize, 2), h.get(l.shnum, 2), l.sh_offset, l.sh_size, true};
+    if (sections.count == 0 && sections.offset != 0) {
         // More sections than the header's field holds: the count is the
         // size field of section 0.
         std::vector<unsigned char> first;
-        if (read_at(fd, shoff, static_cast<std::size_t>(shentsize), first) == shentsize)
-            shnum = Fields{first, big}.get(l.sh_size, l.word);
+        if (read_at(fd, sections.offset, static_cast<std::size_t>(sections.entry_size), first) == sections.entry_size)
+            sections.count = Fields{first, big}.get(l.sh_size, l.word);
     }
-    const std::uint64_t sections =
-        table_end(fd, big, shoff, shentsize, shnum, l.sh_offset, l.sh_size, l.word, true, l);
-    const std::uint64_t segments = table_end(fd, big, h.get(l.phoff, l.word), h.get(l.phentsize, 2),
-                                             h.get(l.phnum, 2), l.p_offset, l.p_filesz, l.word, false, l);
-    const std::uint64_t end = std::max(sections, segments);
+    const Table segments{h.get(l.phoff, l.word), h.get(l.phentsize, 2), h.get(l.phnum, 2), l.p_offset, l.p_filesz, false};
+    const std::uint64_t end = std::max(table_end(fd, big, l, sections), table_end(fd, big, l, segments));
     if (end == 0) return std::nullopt;
     return end;
 }
