@@ -23,19 +23,15 @@ struct KindName {
     std::string_view name;
     DriveKind kind;
 };
-constexpr KindName kKindNames[] = {{"removable", DriveKind::Removable},
-                                   {"fixed", DriveKind::Fixed},
-                                   {"network", DriveKind::Network},
-                                   {"cdrom", DriveKind::CdRom}};
+constexpr KindName kKindNames[] = {{"REMOVABLE", DriveKind::Removable},
+                                   {"FIXED", DriveKind::Fixed},
+                                   {"NETWORK", DriveKind::Network},
+                                   {"CDROM", DriveKind::CdRom}};
 
 DriveKind kind_named(std::string_view name, DriveKind fallback) {
-    const std::string low = [&] {
-        std::string s(name);
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }();
+    const std::string up = names::upper(name);
     for (const auto& k : kKindNames)
-        if (low == k.name) return k.kind;
+        if (up == k.name) return k.kind;
     return fallback;
 }
 
