@@ -1,3 +1,7 @@
 #include "TAVIINCL/viewmain.h"
+#include "platform/system.h"
 
-int main(int argc, char** argv) { tavi::VIEWMAIN(argc, argv); }
+int main(int argc, char** argv) {
+    pf::start(pf::Place::Primary, argc, argv);
+    tavi::VIEWMAIN(argc, argv);
+}

@@ -1,46 +1,85 @@
-// TEMPORARY start-up: loads the appended document and prints its lines on
-// standard output, so the packaged programs can be checked before the
-// viewer's real start-up and key loop take this file's place.
 #include "TAVIINCL/viewmain.h"
 
-#include <cstdio>
-
+#include "GETCOLOR/getcolor.h"
+#include "SYSLIB/syslib.h"
 #include "TAVIINCL/docfile.h"
-#include "TAVIINCL/docread.h"
+#include "TAVIINCL/loaddoc.h"
+#include "TAVIINCL/paintscr.h"
 #include "TAVIINCL/patchfields.h"
+#include "TAVIINCL/switches.h"
+#include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/dos.h"
+#include "platform/console.h"
+#include "platform/screen.h"
 #include "platform/system.h"
 
 namespace tavi {
+namespace {
+
+constexpr const char* kBannerLabel = "TAVI";
+constexpr const char* kRevised = "05/21/95";
+// Row 1, column 6: the "1" of "[F1=Help]" on the MouseBar.
+constexpr std::int16_t kHelpLabelColumn = 6;
+
+void start_banner() {
+    pf::con::print_line(std::string("TAVI file viewer               Last revised ") + kRevised +
+                        "    Reading file...");
+}
+
+void screen_texts() {
+    ViewState& s = vs();
+    if (s.MouseButtons == 0) {
+        s.TopBarText = key_bar();
+    } else {
+        s.TopBarText = mouse_bar();
+        MOUMOVE(1, kHelpLabelColumn);
+    }
+    s.StatusFormat = s.DateText.empty() ? status_format_without_date() : status_format_with_date();
+}
+
+// The document is read before the screen is taken, so that the message of
+// a damaged one still reaches a redirected standard output.
+LoadedDocument document_or_end() {
+    ReadResult r = open_document();
+    if (r.error.ok) return std::move(r.document);
+    pf::con::print_line(damaged_document_message(r.error));
+    pf::end_program(255);
+}
+
+}  // namespace
+
+[[noreturn]] void exit_sequence() {
+    ViewState& s = vs();
+    pf::con::color(s.StartForeground, s.StartBackground);
+    pf::con::locate(s.RowMode + 5, 1);
+    CLREOL();
+    pf::con::locate(s.RowMode + 4, 1);
+    if (!s.LogoText.empty()) pf::screen().reload_rom_font();
+    if (s.MouseButtons != 0) MOUHIDE();
+    pf::end_program(0);
+}
 
 void VIEWMAIN(int argc, char** argv) {
     (void)argc;
     (void)argv;
-    std::string label = patch_value(PatchProgramName);
-    label.erase(0, label.find_first_not_of(' '));
-    label.erase(label.find_last_not_of(' ') + 1);
-    vs().ProgramLabel = label;
-    if (pf::dos::open(kDocumentFile, pf::dos::program_path(), pf::dos::Mode::Binary) != pf::dos::Ok) {
-        std::fputs("The program file cannot be opened.\n", stderr);
-        pf::end_program(255);
-    }
-    ReadResult r = read_program_document(kDocumentFile, pf::dos::program_host_path());
-    if (!r.error.ok) {
-        std::fprintf(stderr, "%s\n", damaged_document_message(r.error).c_str());
-        pf::end_program(255);
-    }
-    const LoadedDocument& d = r.document;
-    for (int k = 1; k <= d.line_count; ++k) {
-        std::int32_t start = d.line_ends[k - 1] + d.terminator_length;
-        std::int32_t length = d.line_ends[k] - d.line_ends[k - 1] - d.terminator_length;
-        std::string line = read_at(kDocumentFile, start, length);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    pf::dos::close_all();
-    std::fflush(stdout);
-    pf::end_program(0);
+    ViewState& s = vs();
+    s.LineEndTable.fill(0);
+    s.RowMode = 20;
+    s.EscapeText = std::string(1, '\x1b');
+    MOUINIT(s.MouseButtons);
+    pf::con::cls();
+    s.ProgramLabel = trim(patch_value(PatchProgramName));
+    if (s.ProgramLabel == kBannerLabel) start_banner();
+    PARSESW();
+    s.MessageFormat = "\\" + std::string(78, ' ') + "\\";
+    screen_texts();
+    const LoadedDocument document = document_or_end();
+    // From here on the viewer shows the document: console output belongs
+    // on the screen, also while standard output is redirected.
+    pf::screen().take();
+    GETCOLOR(s.StartForeground, s.StartBackground);
+    LOADDOC(s.Title, s.DateText, document);
+    exit_sequence();
 }
 
 }  // namespace tavi

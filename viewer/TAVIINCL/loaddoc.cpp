@@ -1,0 +1,93 @@
+#include "TAVIINCL/loaddoc.h"
+
+#include <algorithm>
+
+#include "SYSLIB/syslib.h"
+#include "TAVIINCL/docfile.h"
+#include "TAVIINCL/docread.h"
+#include "TAVIINCL/viewdoc.h"
+#include "TAVIINCL/viewstate.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace tavi {
+namespace {
+
+constexpr double kLogoErrorPause = 5;
+constexpr int kPromptRow = 25;   // whatever the RowMode
+
+// The running program's path as EXEPATH gives it; empty below DOS 3.
+std::string own_path() {
+    std::string buffer(80, ' ');
+    std::int16_t length = 0;
+    EXEPATH(buffer, length);
+    if (length <= 0) return {};
+    return buffer.substr(0, std::min(buffer.size(), static_cast<std::size_t>(length)));
+}
+
+void set_colors_of(std::uint8_t attribute) {
+    std::int16_t fg = 0, bg = 0;
+    SPLITATR(fg, bg, attribute);
+    pf::con::color(fg, bg);
+}
+
+void logo_error() {
+    pf::beep();
+    pf::con::print_line(kLogoError);
+    pf::kb::wait_key(kLogoErrorPause);
+}
+
+}  // namespace
+
+ReadResult open_document() {
+    const std::string path = own_path();
+    if (path.empty() || pf::dos::open(kDocumentFile, path, pf::dos::Mode::Binary) != pf::dos::Ok) {
+        ReadResult r;
+        r.error = {false, "The program file cannot be opened."};
+        return r;
+    }
+    return read_program_document(kDocumentFile, pf::dos::program_host_path());
+}
+
+std::string logo_prompt_row() {
+    const std::string prompt = kLogoPrompt;
+    std::string row = std::string(40 - prompt.size() / 2, ' ') + prompt;
+    row.resize(pf::kColumns, ' ');
+    return row;
+}
+
+bool show_logo_screen(const std::string& logo_runs) {
+    ViewState& s = vs();
+    const bool mono = s.Mono != 0;
+    if (!mono) pf::con::color(s.Colors[kRegular].Foreground, s.Colors[kRegular].Background);
+    const LogoRuns logo = split_logo_runs(logo_runs);
+    if (logo.first_byte_bad || logo.runs.empty()) {
+        logo_error();
+        return false;
+    }
+    if (!mono) set_colors_of(logo.runs.front().attribute);
+    pf::con::cls();
+    for (const LogoRun& run : logo.runs) {
+        if (!mono) set_colors_of(run.attribute);
+        pf::con::print(run.text);
+    }
+    pf::kb::discard();
+    FASTPRNT(logo_prompt_row(), kPromptRow, 1, s.Colors[kStatus].Attribute, 0, 0);
+    return pf::kb::wait_key(-1) != s.EscapeText;
+}
+
+void LOADDOC(const std::string& name, const std::string& date, const LoadedDocument& document) {
+    ViewState& s = vs();
+    s.DocumentName = name;
+    s.DocumentDate = date;
+    s.FileIndex = 1;
+    s.FileCount = 1;
+    if (!document.logo_runs.empty() && !show_logo_screen(document.logo_runs)) return;
+    copy_document(document, s);
+    VIEWDOC(s.StartLine);
+}
+
+}  // namespace tavi
