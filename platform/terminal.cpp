@@ -211,6 +211,7 @@ private:
     // Handle what the signal handlers flagged; true when the size changed.
     bool after_signals();
     bool read_input(std::deque<Event>& out);
+    void adjust_mouse_events(std::deque<Event>& out, std::size_t from);
     bool poll_once(double seconds, bool want_tty, std::deque<Event>& out, bool& tty_gone);
 
     Place home_;               // the screen the program works on
@@ -342,6 +343,24 @@ bool TerminalBackend::after_signals() {
     return true;
 }
 
+// Mouse cells are the terminal's, and the screen may lie scrolled in it.
+// Without a mouse, reports (from a terminal that sends them anyway) are dropped.
+void TerminalBackend::adjust_mouse_events(std::deque<Event>& out, std::size_t from) {
+    const int first = view().first_row;
+    for (std::size_t i = from; i < out.size();) {
+        Event& e = out[i];
+        if (e.kind != Event::Kind::Mouse) {
+            ++i;
+        } else if (!mouse_) {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            e.row = std::clamp(e.row + first, 0, screen().rows() - 1);
+            e.col = std::clamp(e.col, 0, kColumns - 1);
+            ++i;
+        }
+    }
+}
+
 bool TerminalBackend::read_input(std::deque<Event>& out) {
     char buf[512];
     for (;;) {
@@ -350,12 +369,7 @@ bool TerminalBackend::read_input(std::deque<Event>& out) {
             const std::size_t before = out.size();
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
             // Mouse cells are the terminal's; the screen may be scrolled in it.
-            const int first = view().first_row;
-            for (std::size_t i = before; i < out.size(); ++i) {
-                if (out[i].kind != Event::Kind::Mouse) continue;
-                out[i].row = std::clamp(out[i].row + first, 0, screen().rows() - 1);
-                out[i].col = std::clamp(out[i].col, 0, kColumns - 1);
-            }
+            adjust_mouse_events(out, before);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -1,0 +1,357 @@
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string utf8(char32_t ch) {
+    std::string out;
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    return out;
+}
+
+// Code page 437 read back from the screen. Worked out apart from the
+// platform's own table so that the two check each other: the C library's
+// converter for the upper half, the pictures of the control bytes here.
+class Cp437Reverse {
+public:
+    Cp437Reverse() {
+        const char32_t pictures[33] = {U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙',
+                                       U'♂', U'♀', U'♪', U'♫', U'☼', U'►', U'◄', U'↕', U'‼', U'¶', U'§',
+                                       U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼', U'⌂'};
+        for (int b = 1; b < 32; ++b) map_[pictures[b]] = b;
+        map_[pictures[32]] = 127;
+        for (int b = 32; b < 127; ++b) map_[static_cast<char32_t>(b)] = b;
+        iconv_t cd = iconv_open("UTF-32LE", "CP437");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        for (int b = 128; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            char32_t out = 0;
+            char* ip = &in;
+            char* op = reinterpret_cast<char*>(&out);
+            std::size_t il = 1, ol = sizeof out;
+            if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1)) map_[out] = b;
+        }
+        iconv_close(cd);
+    }
+    int byte(char32_t ch) const {
+        auto it = map_.find(ch);
+        return it == map_.end() ? -1 : it->second;
+    }
+
+private:
+    std::map<char32_t, int> map_;
+};
+
+const Cp437Reverse& cp437() {
+    static const Cp437Reverse r;
+    return r;
+}
+
+// The terminal's colour index back to a PC colour (red and blue change places).
+int pc_colour(const VTermColor& c, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    if (!VTERM_COLOR_IS_INDEXED(&c)) return -1;
+    const int i = c.indexed.idx;
+    if (i > 15) return -1;
+    return (i & 8) | ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2);
+}
+
+std::vector<std::string> child_environment(const Launch& l) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const auto eq = kv.find('=');
+        if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const std::string& k : l.unset) env.erase(k);
+    env["TERM"] = l.term;
+    for (const auto& [k, v] : l.env) env[k] = v;
+    std::vector<std::string> out;
+    for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+    return out;
+}
+
+}  // namespace
+
+std::string program_path(const std::string& name) { return std::string(SEVENQ_BIN_DIR) + "/" + name; }
+
+Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize) {
+    vt_ = vterm_new(rows_, cols_);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, on_output, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    callbacks_.settermprop = on_prop;
+    callbacks_.bell = on_bell;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    fallbacks_.csi = on_csi;
+    vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
+    vterm_screen_reset(screen_, 1);
+
+    // Everything the child needs is built before the fork.
+    std::vector<std::string> args{l.program};
+    args.insert(args.end(), l.args.begin(), l.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envs = child_environment(l);
+    std::vector<char*> envp;
+    for (std::string& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+        if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid_ < 0) return;
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // Kept open so the line modes can be read after the program ends.
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+Terminal::~Terminal() {
+    if (pid_ > 0 && !exit_code_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+    if (vt_) vterm_free(vt_);
+}
+
+int Terminal::on_prop(VTermProp prop, VTermValue* val, void* self) {
+    auto* t = static_cast<Terminal*>(self);
+    if (prop == VTERM_PROP_CURSORVISIBLE) t->cursor_visible_ = val->boolean;
+    if (prop == VTERM_PROP_ALTSCREEN) t->alt_screen_ = val->boolean;
+    if (prop == VTERM_PROP_MOUSE) t->mouse_mode_ = val->number;
+    return 1;
+}
+
+int Terminal::on_bell(void* self) {
+    ++static_cast<Terminal*>(self)->bells_;
+    return 1;
+}
+
+// Window operations libvterm leaves to its host: CSI 8 ; rows ; cols t.
+int Terminal::on_csi(const char* leader, const long args[], int argc, const char* intermed, char command,
+                     void* self) {
+    auto* t = static_cast<Terminal*>(self);
+    if (command != 't' || leader != nullptr || intermed != nullptr || argc < 3) return 0;
+    if (CSI_ARG(args[0]) != 8 || CSI_ARG_IS_MISSING(args[1]) || CSI_ARG_IS_MISSING(args[2])) return 0;
+    if (t->honour_resize_)
+        t->resize_requests_.emplace_back(static_cast<int>(CSI_ARG(args[1])), static_cast<int>(CSI_ARG(args[2])));
+    return 1;
+}
+
+void Terminal::on_output(const char* bytes, size_t len, void* self) {
+    // The terminal's own answers (status reports) go back to the program.
+    auto* t = static_cast<Terminal*>(self);
+    if (t->master_ >= 0) {
+        const ssize_t n = write(t->master_, bytes, len);
+        (void)n;
+    }
+}
+
+void Terminal::send(std::string_view bytes) {
+    std::size_t done = 0;
+    const double deadline = now() + 5;
+    while (done < bytes.size() && now() < deadline) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return;
+        } else {
+            pump(0.01);   // the program must read before more fits
+        }
+    }
+}
+
+bool Terminal::pump(double seconds) {
+    pollfd p{master_, POLLIN, 0};
+    const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.999);
+    if (poll(&p, 1, ms) <= 0) {
+        reap(WNOHANG);
+        return false;
+    }
+    bool any = false;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        any = true;
+        received_.append(buf, static_cast<std::size_t>(n));
+        vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    }
+    vterm_screen_flush_damage(screen_);
+    const auto requests = std::move(resize_requests_);
+    resize_requests_.clear();
+    for (const auto& [r, c] : requests) resize(r, c);
+    if (!any) reap(WNOHANG);
+    return any;
+}
+
+bool Terminal::wait_for(const std::function<bool()>& ready, double seconds) {
+    const double deadline = now() + seconds;
+    for (;;) {
+        if (ready()) return true;
+        const double left = deadline - now();
+        if (left <= 0) return false;
+        // A program that has ended writes no more once its output is read.
+        if (!pump(std::min(left, 0.05)) && exited()) return ready();
+    }
+}
+
+bool Terminal::wait_text(std::string_view text, double seconds) {
+    return wait_for([&] { return screen_text().find(text) != std::string::npos; }, seconds);
+}
+
+bool Terminal::wait_row(int row, std::string_view text, double seconds) {
+    return wait_for([&] { return row_text(row).find(text) != std::string::npos; }, seconds);
+}
+
+ScreenCell Terminal::cell(int row, int col) const {
+    ScreenCell out;
+    VTermScreenCell c{};
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &c)) return out;
+    out.ch = c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ';
+    out.text = utf8(out.ch);
+    out.cp437 = cp437().byte(out.ch);
+    out.fg = pc_colour(c.fg, true);
+    out.bg = pc_colour(c.bg, false);
+    out.blink = c.attrs.blink;
+    out.bold = c.attrs.bold;
+    out.reverse = c.attrs.reverse;
+    return out;
+}
+
+std::string Terminal::row_text(int row) const {
+    std::string out;
+    for (int c = 0; c < cols_; ++c) out += cell(row, c).text;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string Terminal::row_bytes(int row) const {
+    std::string out;
+    for (int c = 0; c < cols_; ++c) {
+        const int b = cell(row, c).cp437;
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+std::string Terminal::screen_text() const {
+    std::string out;
+    for (int r = 0; r < rows_; ++r) {
+        if (r) out += '\n';
+        out += row_text(r);
+    }
+    return out;
+}
+
+int Terminal::cursor_row() const {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return p.row;
+}
+
+int Terminal::cursor_col() const {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return p.col;
+}
+
+void Terminal::resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);   // the kernel sends SIGWINCH
+}
+
+void Terminal::signal(int sig) {
+    if (pid_ > 0 && !exit_code_) kill(pid_, sig);
+}
+
+void Terminal::reap(int options) {
+    if (pid_ <= 0 || exit_code_) return;
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, options | WUNTRACED | WCONTINUED);
+    if (r != pid_) return;
+    if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) exit_code_ = 128 + WTERMSIG(status);
+    else if (WIFSTOPPED(status)) stopped_ = true;
+    else if (WIFCONTINUED(status)) stopped_ = false;
+}
+
+std::optional<int> Terminal::wait_exit(double seconds) {
+    wait_for([&] { return exited(); }, seconds);
+    pump(0);   // the last of the output
+    return exit_code_;
+}
+
+bool Terminal::wait_stopped(double seconds) {
+    return wait_for([&] { return stopped_; }, seconds);
+}
+
+bool Terminal::tty_canonical() const {
+    termios t{};
+    if (tcgetattr(slave_, &t) != 0) return false;
+    return (t.c_lflag & ICANON) != 0;
+}
+
+bool Terminal::tty_echo() const {
+    termios t{};
+    if (tcgetattr(slave_, &t) != 0) return false;
+    return (t.c_lflag & ECHO) != 0;
+}
+
+}  // namespace e2e

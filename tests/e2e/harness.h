@@ -1,0 +1,126 @@
+// End-to-end harness: runs a program in a pseudo-terminal, emulates the
+// terminal with libvterm, sends bytes as a terminal sends them and reads the
+// screen back. Every wait has a deadline; nothing sleeps a fixed time.
+//
+// Programs are found in the build's program folder (program_path). An e2e
+// test file here is any tests/e2e/*_test.cpp; a small program of its own is
+// any tests/e2e/*_demo.cpp, built as an executable of that name.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <vterm.h>
+
+namespace e2e {
+
+// The path of a program in the build's program folder.
+std::string program_path(const std::string& name);
+
+struct Launch {
+    std::string program;                                     // full path
+    std::vector<std::string> args;                           // after argv[0]
+    std::vector<std::pair<std::string, std::string>> env;    // set on top of the test's environment
+    std::vector<std::string> unset;                          // removed from it
+    std::string cwd;                                         // empty: the test's
+    int rows = 25;
+    int cols = 80;
+    std::string term = "xterm";                              // TERM
+    bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
+};
+
+// One cell as the terminal shows it.
+struct ScreenCell {
+    char32_t ch = U' ';
+    std::string text;   // the character in UTF-8
+    int cp437 = 32;     // its code page 437 byte, -1 when it has none
+    int fg = -1;        // PC colour numbers 0-15; -1: the terminal's default
+    int bg = -1;
+    bool blink = false;
+    bool bold = false;
+    bool reverse = false;
+};
+
+class Terminal {
+public:
+    explicit Terminal(const Launch& launch);
+    ~Terminal();   // a program still running is killed
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // The program was started.
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // Bytes typed at the terminal (see keys.h for the sequences).
+    void send(std::string_view bytes);
+    // Read what the program writes for at most `seconds`; true if anything came.
+    bool pump(double seconds);
+    // Read output until `ready` holds or the time runs out.
+    bool wait_for(const std::function<bool()>& ready, double seconds = 5);
+    bool wait_text(std::string_view utf8, double seconds = 5);             // anywhere on the screen
+    bool wait_row(int row, std::string_view utf8, double seconds = 5);     // within one row
+
+    // The screen, rows and columns from 0.
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    ScreenCell cell(int row, int col) const;
+    std::string row_text(int row) const;     // UTF-8, trailing blanks removed
+    std::string row_bytes(int row) const;    // code page 437 bytes, '?' where a character has none
+    std::string screen_text() const;         // rows joined by '\n'
+    int cursor_row() const;
+    int cursor_col() const;
+    bool cursor_visible() const { return cursor_visible_; }
+    bool alt_screen() const { return alt_screen_; }
+    int mouse_mode() const { return mouse_mode_; }   // VTERM_PROP_MOUSE_NONE .. _MOVE
+    int bells() const { return bells_; }
+    // Everything the program wrote, and a way to start counting afresh.
+    const std::string& received() const { return received_; }
+    void clear_received() { received_.clear(); }
+
+    // The terminal changes size (the program gets SIGWINCH).
+    void resize(int rows, int cols);
+    void signal(int sig);
+    // The program's end: its exit code, or 128 + the signal that ended it.
+    std::optional<int> wait_exit(double seconds = 10);
+    bool wait_stopped(double seconds = 5);
+    bool exited() const { return exit_code_.has_value(); }
+
+    // The pseudo-terminal's line modes, as the program left them.
+    bool tty_canonical() const;
+    bool tty_echo() const;
+
+private:
+    static int on_prop(VTermProp prop, VTermValue* val, void* self);
+    static int on_bell(void* self);
+    static int on_csi(const char* leader, const long args[], int argc, const char* intermed, char command, void* self);
+    static void on_output(const char* bytes, size_t len, void* self);
+    void reap(int options);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int slave_ = -1;
+    int rows_;
+    int cols_;
+    bool honour_resize_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    VTermParserCallbacks fallbacks_{};
+    bool cursor_visible_ = true;
+    bool alt_screen_ = false;
+    int mouse_mode_ = 0;
+    int bells_ = 0;
+    bool stopped_ = false;
+    std::optional<int> exit_code_;
+    std::string received_;
+    std::vector<std::pair<int, int>> resize_requests_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,106 @@
+// A small program for the platform's own end-to-end tests: it writes known
+// cells, then shows every key and mouse report it gets until Esc.
+//   platform_demo [idle] [--alt] [--noblink] [--mouse] [--rows=43|50]
+// "idle" only waits for a key and ends.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+
+namespace {
+
+struct DemoOptions {
+    bool idle = false;
+    bool alternate = false;
+    bool blink = true;
+    bool mouse = false;
+    int rows = 25;
+};
+
+DemoOptions parse(int argc, char** argv) {
+    DemoOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "idle") o.idle = true;
+        else if (a == "--alt") o.alternate = true;
+        else if (a == "--noblink") o.blink = false;
+        else if (a == "--mouse") o.mouse = true;
+        else if (a.rfind("--rows=", 0) == 0) o.rows = std::atoi(a.c_str() + 7);
+    }
+    return o;
+}
+
+void text(int row, int col, const std::string& s, std::uint8_t attr) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        pf::screen().put(row, col + static_cast<int>(i), pf::Cell{static_cast<std::uint8_t>(s[i]), attr});
+}
+
+void clear_row(int row) {
+    for (int c = 0; c < pf::kColumns; ++c) pf::screen().put(row, c, pf::Cell{' ', 7});
+}
+
+std::string hex_of(const std::string& key) {
+    std::string out;
+    for (unsigned char c : key) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    return out;
+}
+
+// Every byte with itself as the attribute: rows 2 to 9, 32 to a row.
+void draw_table() {
+    pf::Screen& s = pf::screen();
+    text(0, 0, "PLATFORM DEMO", 0x1F);
+    for (int b = 0; b < 256; ++b) s.put(2 + b / 32, b % 32, pf::Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)});
+    text(s.rows() - 1, 0, "BOTTOM ROW", 0x70);
+    s.set_cursor(20, 5);
+}
+
+void show_event(const pf::Event& e) {
+    if (e.kind == pf::Event::Kind::Key) {
+        clear_row(12);
+        text(12, 0, "key " + hex_of(e.key), 7);
+    } else if (e.kind == pf::Event::Kind::Mouse) {
+        clear_row(13);
+        text(13, 0, "mouse " + std::to_string(e.row) + " " + std::to_string(e.col) + (e.left ? " L" : "") +
+                        (e.right ? " R" : "") + " presses " + std::to_string(pf::mouse::presses(0)),
+             7);
+    } else if (e.kind == pf::Event::Kind::Resize) {
+        clear_row(14);
+        text(14, 0, "resized", 7);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const DemoOptions o = parse(argc, argv);
+    pf::start(o.alternate ? pf::Place::Alternate : pf::Place::Primary, argc, argv);
+    if (o.idle) {
+        text(0, 0, "IDLE", 7);
+        pf::kb::wait_key(-1);
+        pf::end_program(0);
+    }
+    if (o.rows != 25) pf::screen().set_rows(o.rows);
+    pf::screen().set_blink(o.blink);
+    draw_table();
+    if (o.mouse && pf::mouse::reset() > 0) pf::mouse::show();
+    for (;;) {
+        const pf::Event e = pf::next_event(-1);
+        if (e.kind == pf::Event::Kind::Key && e.key == "\x1b") break;
+        if (e.kind == pf::Event::Kind::Key && e.key == "b") pf::beep();
+        if (e.kind == pf::Event::Kind::Key && e.key == "q") pf::end_program(3);
+        show_event(e);
+    }
+    clear_row(pf::screen().rows() - 1);
+    pf::screen().set_cursor(pf::screen().rows() - 2, 0);
+    pf::end_program(0);
+}

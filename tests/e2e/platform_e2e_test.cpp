@@ -1,0 +1,241 @@
+// The platform's terminal end to end: the demo program in a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/keys.h"
+
+namespace {
+
+using e2e::Launch;
+using e2e::Terminal;
+namespace keys = e2e::keys;
+
+Launch demo(std::vector<std::string> args = {}) {
+    Launch l;
+    l.program = e2e::program_path("platform_demo");
+    l.args = std::move(args);
+    l.unset = {"SEVENQ_MOUSE", "SEVENQ_ADAPTER"};
+    return l;
+}
+
+// The demo's first frame has arrived whole: the cursor is placed last.
+bool drawn(Terminal& t) {
+    return t.wait_for([&] {
+        return t.row_text(0) == "PLATFORM DEMO" && t.row_text(t.rows() - 1) == "BOTTOM ROW" &&
+               t.cursor_row() == 20 && t.cursor_col() == 5;
+    });
+}
+
+// The terminal as the program found it: line input, echo, cursor shown,
+// no mouse reporting, the primary screen.
+void expect_given_back(const Terminal& t) {
+    EXPECT_TRUE(t.tty_canonical());
+    EXPECT_TRUE(t.tty_echo());
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_FALSE(t.alt_screen());
+}
+
+TEST(PlatformE2E, ScreenReadBackCellForCell) {
+    Terminal t(demo());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(drawn(t));
+    EXPECT_FALSE(t.alt_screen());
+    EXPECT_FALSE(t.tty_canonical());
+    EXPECT_FALSE(t.tty_echo());
+    // Byte b with attribute b: its character, both colours and the blink bit.
+    for (int b = 0; b < 256; ++b) {
+        const e2e::ScreenCell c = t.cell(2 + b / 32, b % 32);
+        EXPECT_EQ(c.cp437, b == 0 ? 32 : b) << "byte " << b << " shown as " << c.text;
+        EXPECT_EQ(c.fg, b & 15) << "byte " << b;
+        EXPECT_EQ(c.bg, (b >> 4) & 7) << "byte " << b;
+        EXPECT_EQ(c.blink, (b & 0x80) != 0) << "byte " << b;
+    }
+    EXPECT_EQ(t.cell(0, 0).fg, 15);
+    EXPECT_EQ(t.cell(0, 0).bg, 1);
+    EXPECT_EQ(t.row_text(24), "BOTTOM ROW");
+    EXPECT_EQ(t.cursor_row(), 20);
+    EXPECT_EQ(t.cursor_col(), 5);
+    EXPECT_TRUE(t.cursor_visible());
+
+    // The demo's ending blanks the bottom row and puts the cursor above it:
+    // the last frame stays and the prompt comes on the bottom row.
+    t.send(keys::esc());
+    ASSERT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+    EXPECT_EQ(t.row_text(0), "PLATFORM DEMO");
+    EXPECT_EQ(t.row_text(24), "");
+    EXPECT_EQ(t.cursor_row(), 24);
+    EXPECT_EQ(t.cursor_col(), 0);
+}
+
+TEST(PlatformE2E, AlternateScreenWithBrightBackgrounds) {
+    Terminal t(demo({"--alt", "--noblink"}));
+    ASSERT_TRUE(drawn(t));
+    EXPECT_TRUE(t.alt_screen());
+    // Bit 7 is a bright background now: byte 0x87 is grey on dark grey.
+    const e2e::ScreenCell c = t.cell(2 + 0x87 / 32, 0x87 % 32);
+    EXPECT_EQ(c.fg, 7);
+    EXPECT_EQ(c.bg, 8);
+    EXPECT_FALSE(c.blink);
+    t.send(keys::esc());
+    ASSERT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+    EXPECT_EQ(t.screen_text().find("PLATFORM DEMO"), std::string::npos);
+}
+
+TEST(PlatformE2E, KeysArriveAsKeyTexts) {
+    Terminal t(demo());
+    ASSERT_TRUE(drawn(t));
+    const std::pair<std::string, std::string> cases[] = {
+        {keys::f(1), "key 00 3B"},          {keys::alt('m'), "key 00 32"},
+        {keys::alt('5'), "key 00 7C"},      {keys::ctrl_page_down(), "key 00 76"},
+        {keys::alt_f(1), "key 00 68"},      {keys::ctrl('c'), "key 03"},
+        {keys::backspace(), "key 08"},      {"\xc3\xa9", "key 82"},
+    };
+    for (const auto& [bytes, shown] : cases) {
+        t.send(bytes);
+        EXPECT_TRUE(t.wait_row(12, shown)) << shown << ": " << t.row_text(12);
+    }
+    // Ctrl-C was a key: the program still runs, and q ends it with its code.
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 3);
+    expect_given_back(t);
+}
+
+TEST(PlatformE2E, OnlyDifferencesAreSent) {
+    Terminal t(demo());
+    ASSERT_TRUE(drawn(t));
+    t.clear_received();
+    t.send("x");
+    ASSERT_TRUE(t.wait_row(12, "key 78"));
+    EXPECT_LT(t.received().size(), 100u) << t.received();
+    EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
+}
+
+TEST(PlatformE2E, BellAtTheNextWait) {
+    Terminal t(demo());
+    ASSERT_TRUE(drawn(t));
+    t.send("b");
+    EXPECT_TRUE(t.wait_for([&] { return t.bells() == 1; }));
+}
+
+TEST(PlatformE2E, TerminalGivenBackAfterSigterm) {
+    Terminal t(demo({"--alt", "--mouse"}));
+    ASSERT_TRUE(drawn(t));
+    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+    t.signal(SIGTERM);
+    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+    expect_given_back(t);
+}
+
+TEST(PlatformE2E, TerminalGivenBackAfterSighupAndSigint) {
+    for (int sig : {SIGHUP, SIGINT}) {
+        Terminal t(demo({"--mouse"}));
+        ASSERT_TRUE(drawn(t));
+        t.signal(sig);
+        EXPECT_EQ(t.wait_exit(), 128 + sig);
+        expect_given_back(t);
+    }
+}
+
+TEST(PlatformE2E, CtrlZSuspendsAndResumesWithRepaint) {
+    Terminal t(demo({"--alt", "--mouse"}));
+    ASSERT_TRUE(drawn(t));
+    t.send(keys::ctrl('z'));
+    ASSERT_TRUE(t.wait_stopped());
+    expect_given_back(t);
+    EXPECT_EQ(t.screen_text().find("PLATFORM DEMO"), std::string::npos);
+
+    t.clear_received();
+    t.signal(SIGCONT);
+    ASSERT_TRUE(drawn(t));
+    EXPECT_TRUE(t.alt_screen());
+    EXPECT_FALSE(t.tty_canonical());
+    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+    EXPECT_NE(t.received().find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(t.cell(2 + 0x41 / 32, 0x41 % 32).cp437, 0x41);
+    EXPECT_EQ(t.row_text(24), "BOTTOM ROW");
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(PlatformE2E, MouseClickArrivesAsAnEventAndThePointerShows) {
+    Terminal t(demo({"--mouse"}));
+    ASSERT_TRUE(drawn(t));
+    t.send(keys::mouse_press(5, 10));
+    ASSERT_TRUE(t.wait_row(13, "mouse 5 10 L presses 1")) << t.row_text(13);
+    // The pointer inverts the cell's colours: byte 106 (0x6A) becomes 0x15.
+    EXPECT_TRUE(t.wait_for([&] { return t.cell(5, 10).fg == 5 && t.cell(5, 10).bg == 1; }));
+    t.send(keys::mouse_release(5, 10));
+    ASSERT_TRUE(t.wait_row(13, "mouse 5 10 presses 0")) << t.row_text(13);
+    t.send(keys::mouse_move(6, 11));
+    ASSERT_TRUE(t.wait_row(13, "mouse 6 11 presses 0"));
+    EXPECT_TRUE(t.wait_for([&] { return t.cell(5, 10).fg == 10 && t.cell(5, 10).bg == 6; }));
+}
+
+TEST(PlatformE2E, NoMouseWhereTheTerminalHasNoneOrTheSettingSaysOff) {
+    struct Case {
+        const char* term;
+        const char* setting;
+    };
+    for (const Case& c : {Case{"xterm", "off"}, Case{"vt100", ""}}) {
+        Launch l = demo({"--mouse"});
+        l.term = c.term;
+        if (*c.setting) l.env.emplace_back("SEVENQ_MOUSE", c.setting);
+        Terminal t(l);
+        ASSERT_TRUE(drawn(t)) << c.term;
+        EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE) << c.term;
+        t.send(keys::click(5, 10) + "x");
+        ASSERT_TRUE(t.wait_row(12, "key 78"));
+        EXPECT_EQ(t.row_text(13), "") << c.term;
+    }
+}
+
+TEST(PlatformE2E, ShortTerminalKeepsTheCursorRowInView) {
+    Launch l = demo();
+    l.rows = 24;
+    l.honour_resize = false;
+    Terminal t(l);
+    // The cursor is on row 20: screen row 0 goes, the bottom row stays.
+    ASSERT_TRUE(t.wait_text("BOTTOM ROW"));
+    EXPECT_EQ(t.row_text(23), "BOTTOM ROW");
+    EXPECT_EQ(t.cell(3, 1).cp437, 0x41);   // screen row 4 on terminal row 3
+    EXPECT_EQ(t.screen_text().find("PLATFORM DEMO"), std::string::npos);
+    EXPECT_EQ(t.cursor_row(), 19);
+    EXPECT_NE(t.received().find("\x1b[8;25;80t"), std::string::npos);
+}
+
+TEST(PlatformE2E, ResizeRequestIsHonouredAndRepaints) {
+    Launch l = demo();
+    l.rows = 24;
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    EXPECT_EQ(t.rows(), 25);
+    EXPECT_TRUE(t.wait_row(24, "BOTTOM ROW"));
+    EXPECT_TRUE(t.wait_row(14, "resized"));
+}
+
+TEST(PlatformE2E, AdapterFollowsTheTerminalHeight) {
+    // 43 rows make an EGA: its 43-row mode can be seen whole.
+    Launch l = demo({"--rows=43"});
+    l.rows = 43;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_row(42, "BOTTOM ROW"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+
+    // A 25-row terminal is a CGA: no 43-row mode; forced to VGA, 50 rows
+    // are asked of the terminal.
+    Terminal cga(demo({"--rows=43"}));
+    ASSERT_TRUE(cga.wait_row(24, "BOTTOM ROW"));
+    Launch v = demo({"--rows=50"});
+    v.env.emplace_back("SEVENQ_ADAPTER", "VGA");
+    Terminal vga(v);
+    ASSERT_TRUE(vga.wait_row(49, "BOTTOM ROW", 5)) << vga.screen_text();
+    EXPECT_EQ(vga.rows(), 50);
+}
+
+}  // namespace
