@@ -41,6 +41,12 @@ public:
         pf::dos::map_drive(d);
         return dir;
     }
+    // C: current, with \DOCS its current directory.
+    void current_docs() {
+        drive('C', "DOCS");
+        mkdir('C', "DOCS");
+        pf::dos::set_current_drive('C');
+    }
     // A host path below a drive's folder, e.g. host('C', "DOCS/SUB").
     std::string host(char letter, const std::string& rel) const {
         return root_ + "/" + std::string(1, letter) + "/" + rel;

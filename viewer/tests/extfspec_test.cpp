@@ -16,7 +16,7 @@ class ExtFspec : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::headless::reset();
-        world.drive('C', "DOCS");
+        world.current_docs();
         world.mkdir('C', "DOCS/SUB");
         world.drive('D');
         world.mkdir('D', "OLD");

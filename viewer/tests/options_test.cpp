@@ -27,10 +27,8 @@ class Options : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::headless::reset();
-        world.drive('C', "DOCS");
-        world.mkdir('C', "DOCS");
+        world.current_docs();
         world.mkdir('C', "BIN");
-        pf::dos::set_current_drive('C');
     }
     testing_dos::DosWorld world;
     EnvVar tavi{"TAVI", std::nullopt};

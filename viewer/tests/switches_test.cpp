@@ -37,9 +37,7 @@ protected:
     void start(const pf::headless::Options& options) {
         pf::headless::reset(options);
         pf::set_end_hook(throw_end);
-        world.drive('C', "DOCS");
-        world.mkdir('C', "DOCS");
-        pf::dos::set_current_drive('C');
+        world.current_docs();
         reset_view_state();
         vs().ProgramLabel = "C:\\UTIL\\";
         vs().MouseButtons = static_cast<std::int16_t>(options.mouse_buttons);

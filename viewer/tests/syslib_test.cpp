@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "SYSLIB/syslib.h"
@@ -250,7 +251,7 @@ class SyslibDos : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::headless::reset();
-        world.drive('C', "DOCS");
+        world.current_docs();
         world.mkdir('C', "DOCS/SUB");
         world.file('C', "CONFIG.SYS", "FILES=20\r\n");
         world.file('C', "DOCS/README.TXT", "hello\r\n");
@@ -263,6 +264,13 @@ protected:
         a.host_dir = world.root() + "/A";
         pf::dos::map_drive(a);
         pf::dos::set_current_drive('C');
+    }
+    // E: over the test program's own folder, so that it has a DOS path.
+    static void map_program_drive() {
+        pf::dos::Drive e;
+        e.letter = 'E';
+        e.host_dir = std::filesystem::path(pf::dos::program_host_path()).parent_path().string();
+        pf::dos::map_drive(e);
     }
     testing_dos::DosWorld world;
 };
@@ -332,18 +340,40 @@ TEST_F(SyslibDos, DirectoryExists) {
     }
 }
 
-TEST_F(SyslibDos, VersionAndRedirection) {
-    std::int16_t major = 0, minor = 0;
-    DOSVER(major, minor);
-    int ma = 0, mi = 0;
-    pf::dos::version(ma, mi);
-    EXPECT_EQ(major, ma == 0 ? 1 : ma);
-    EXPECT_EQ(minor, ma == 0 ? 0 : mi);
-    EXPECT_EQ(ISREDIR(), pf::dos::stdout_is_console() ? 0 : -1);
+TEST_F(SyslibDos, VersionAndTheProgramPathBelowDos3) {
+    struct Case {
+        const char* setting;
+        std::int16_t major, minor;
+        bool path;
+    } cases[] = {{"0.0", 1, 0, false}, {"2.11", 2, 11, false}, {"3.30", 3, 30, true}, {"6.22", 6, 22, true}};
+    map_program_drive();
+    for (const auto& c : cases) {
+        testing_dos::EnvVar version("SEVENQ_DOSVER", std::string(c.setting));
+        std::int16_t major = -1, minor = -1;
+        DOSVER(major, minor);
+        EXPECT_EQ(major, c.major) << c.setting;
+        EXPECT_EQ(minor, c.minor) << c.setting;
+        std::string buffer(80, ' ');
+        std::int16_t length = -1;
+        EXEPATH(buffer, length);
+        EXPECT_EQ(length != 0, c.path) << c.setting;
+        if (!c.path) {
+            EXPECT_EQ(buffer, std::string(80, ' ')) << c.setting;
+        }
+    }
+}
+
+TEST_F(SyslibDos, RedirectedOutput) {
+    pf::headless::reset({.stdout_redirected = false});
+    EXPECT_EQ(ISREDIR(), 0);
+    pf::headless::reset({.stdout_redirected = true});
+    EXPECT_EQ(ISREDIR(), -1);
 }
 
 TEST_F(SyslibDos, ProgramPathUpperCasedIntoTheBuffer) {
+    map_program_drive();
     const std::string path = pf::dos::program_path();
+    ASSERT_EQ(path.rfind("E:\\", 0), 0u) << path;
     std::string upper = path;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c -= 32;
