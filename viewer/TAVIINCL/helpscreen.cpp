@@ -94,7 +94,7 @@ std::string credit_line(const std::string& logo_text) {
     return "  TAVI text viewer" + logo_text + "written and made by the 7Q shells project";
 }
 
-void HelpScreen() {
+void help_text() {
     ViewState& s = vs();
     pf::con::cls();
     credit_or_disclaimer(s);
@@ -103,10 +103,14 @@ void HelpScreen() {
     pf::con::print_line(kEscLine);
     pf::con::print_line("");
     state_lines(s);
+}
+
+void HelpScreen() {
+    help_text();
     wait_and_return();
 }
 
-void MemoryScreen() {
+void memory_text() {
     struct Figure {
         const char* label;
         std::int64_t (*count)();
@@ -121,6 +125,10 @@ void MemoryScreen() {
         const std::int64_t n = std::min<std::int64_t>(f.count(), INT32_MAX);
         pf::con::print_line(f.label + pf::con::number_text(static_cast<double>(n)));
     }
+}
+
+void MemoryScreen() {
+    memory_text();
     wait_and_return();
 }
 

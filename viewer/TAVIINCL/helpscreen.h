@@ -14,4 +14,8 @@ std::string credit_line(const std::string& logo_text);
 void HelpScreen();
 void MemoryScreen();
 
+// The screens' text alone, before their closing prompt and wait.
+void help_text();
+void memory_text();
+
 }  // namespace tavi

@@ -15,7 +15,6 @@ using tavi::vs;
 class Painter : public ViewerScreen {
 protected:
     void paint() { tavi::PAINTSCR(vs().TopLine); }
-    static std::string padded(const std::string& s) { return (s + std::string(80, ' ')).substr(0, 80); }
 };
 
 TEST_F(Painter, BarTextsAndTemplates) {
@@ -34,9 +33,9 @@ TEST_F(Painter, ShortDocumentLeavesBlankRowsAndShowsTheStatusLine) {
     paint();
     EXPECT_EQ(row(1), kKeyBar);
     EXPECT_EQ(attr(1, 1), kStatusAttr);
-    EXPECT_EQ(row(2), padded("first"));
+    EXPECT_EQ(row(2), padded_row("first"));
     EXPECT_EQ(row(3), std::string(80, ' '));
-    EXPECT_EQ(row(4), padded("third\tafter tab"));   // the tab stays one cell
+    EXPECT_EQ(row(4), padded_row("third\tafter tab"));   // the tab stays one cell
     for (int r = 5; r <= 24; ++r) {
         EXPECT_EQ(row(r), std::string(80, ' ')) << r;
         EXPECT_EQ(attr(r, 40), kRegularAttr) << r;
@@ -84,7 +83,7 @@ TEST_F(Painter, CutLinesLeftColumnAndMarks) {
     vs().MarkLast = 20;
     paint();
     EXPECT_EQ(row(3), std::string(79, 'a') + "b");   // cut at column 80
-    EXPECT_EQ(row(4 + 1), padded("Line 18"));
+    EXPECT_EQ(row(4 + 1), padded_row("Line 18"));
     for (int r = 2; r <= 24; ++r) {
         const int line = 15 + r - 2;
         EXPECT_EQ(attr(r, 1), line <= 20 ? kMarkedAttr : kRegularAttr) << line;
@@ -93,7 +92,7 @@ TEST_F(Painter, CutLinesLeftColumnAndMarks) {
 
     vs().LeftColumn = 7;
     paint();
-    EXPECT_EQ(row(2), padded("5"));   // "Line 15" from column 7
+    EXPECT_EQ(row(2), padded_row("5"));   // "Line 15" from column 7
     EXPECT_EQ(row(4), std::string(80, ' '));   // "short" ends before column 7
     EXPECT_EQ(row(3), std::string(73, 'a') + "bc" + std::string(5, ' '));
 }
@@ -110,12 +109,12 @@ TEST_F(Painter, FoundText) {
     // Highlighted in columns 78 to 80 only, nothing on the next row.
     EXPECT_EQ(row(6).substr(77), "HEL");
     for (int c = 76; c <= 80; ++c) EXPECT_EQ(attr(6, c), c >= 78 ? kFoundAttr : kRegularAttr) << c;
-    EXPECT_EQ(row(7), padded("next"));
+    EXPECT_EQ(row(7), padded_row("next"));
     EXPECT_EQ(attr(7, 1), kRegularAttr);
 
     vs().LeftColumn = 80;   // the hit begins left of the view: no highlight
     paint();
-    EXPECT_EQ(row(6), padded("LLO"));
+    EXPECT_EQ(row(6), padded_row("LLO"));
     EXPECT_EQ(attr(6, 1), kRegularAttr);
 
     vs().LeftColumn = 3;

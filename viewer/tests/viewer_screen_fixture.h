@@ -100,6 +100,7 @@ protected:
     // The document text (everything behind TextStart).
     std::string text() const { return file_bytes_.substr(static_cast<std::size_t>(tavi::vs().TextStart)); }
 
+    static std::string padded_row(const std::string& s) { return (s + std::string(80, ' ')).substr(0, 80); }
     static std::string row(int r) { return pf::headless::row_text(r - 1); }   // rows from 1
     static pf::Cell cell(int r, int c) { return pf::screen().cell(r - 1, c - 1); }
     static int attr(int r, int c) { return cell(r, c).attr; }
