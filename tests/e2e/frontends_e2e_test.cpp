@@ -1,0 +1,94 @@
+// 7QGSHELL and 7QFSHELL end to end: the real programs in a pseudo-terminal
+// with a command interpreter that records what it is given.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = e2e::keys;
+using Strings = std::vector<std::string>;
+
+class FrontEndE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/7qfe2e-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        log_ = dir_ / "commands.log";
+        comspec_ = dir_ / "comspec.sh";
+        std::ofstream(comspec_) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << log_.string() << "'\n";
+        fs::permissions(comspec_, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    e2e::Launch Program(const std::string& name) const {
+        e2e::Launch l;
+        l.program = e2e::program_path(name);
+        l.env = {{"COMSPEC", comspec_.string()}};
+        l.unset = {"SEVENQ_MOUSE", "SEVENQ_ADAPTER", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"};
+        l.cwd = dir_.string();
+        return l;
+    }
+    Strings Commands() const {
+        Strings lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    bool WaitCommands(e2e::Terminal& t, std::size_t count) const {
+        return t.wait_for([&] { return Commands().size() >= count; });
+    }
+
+    fs::path dir_, log_, comspec_;
+};
+
+TEST_F(FrontEndE2E, SevenQGShellBuildsAndRunsTheLine) {
+    e2e::Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    ASSERT_TRUE(t.wait_text("1. /DD Double density"));
+    t.send(keys::click(8, 21));   // the /DD box inside the frame
+    ASSERT_TRUE(t.wait_text("/DD "));
+    t.send(keys::alt('4'));
+    ASSERT_TRUE(t.wait_text("Diskette Tracks"));
+    t.send("84" + keys::enter());
+    ASSERT_TRUE(t.wait_text("7QGUI C: /DD /T=84"));
+    const std::string line = "7QGUI C: /DD /T=84 ";
+    t.send(keys::alt('O'));
+    ASSERT_TRUE(WaitCommands(t, 2));
+    EXPECT_EQ(Commands(), (Strings{"CLS", line}));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    // The focus is back on GO: the space presses it again.
+    t.send(" ");
+    ASSERT_TRUE(WaitCommands(t, 4));
+    EXPECT_EQ(Commands(), (Strings{"CLS", line, "CLS", line}));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
+    e2e::Terminal t(Program("7QFSHELL"));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_text("7QF Shell 1.2 for 7Q ver 3.0"));
+    ASSERT_TRUE(t.wait_text("7QF A: /F"));
+    t.send(keys::alt('B'));
+    ASSERT_TRUE(t.wait_text("7QF B: /F"));
+    t.send(keys::alt('H'));
+    ASSERT_TRUE(t.wait_text("7QF B: /HD /F"));
+    t.send(keys::enter());
+    ASSERT_TRUE(WaitCommands(t, 2));
+    EXPECT_EQ(Commands(), (Strings{"CLS", "7QF B: /HD /F "}));
+    ASSERT_TRUE(t.wait_text("7QF Shell 1.2 for 7Q ver 3.0"));
+    t.send(keys::alt('X'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+}  // namespace
