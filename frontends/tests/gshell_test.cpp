@@ -218,6 +218,17 @@ TEST_F(GShellForm, ResetReturnsToTheStateAfterLoad) {
     for (const std::string& slot : GShell().SwitchSlots) EXPECT_EQ(slot, "");
 }
 
+TEST_F(GShellForm, ResetKeepsTheDriveChosenInTheList) {
+    forms::SetText(GShell().form1, gshell::kDrive1, PropertyCode::Drive, "D: [WORK]");
+    GShell_Drive1_Change();
+    Tick("Check9");
+    EXPECT_EQ(Line(), "7QGUI D: [WORK] /N ");
+    GShell_Command2_Click();
+    EXPECT_EQ(Line(), "7QGUI D: [WORK] ");
+    GShell_Command4_Click();
+    EXPECT_EQ(Commands(), (Strings{"CLS", "CHKDSK D: [WORK]", "PAUSE"}));
+}
+
 TEST_F(GShellForm, ButtonsRunTheirExactCommandLines) {
     const struct {
         const char* name;
