@@ -203,6 +203,13 @@ int access_target(const LoadedForm& lf, int i) {
     return -1;
 }
 
+bool has_access_key(const LoadedForm& lf, char letter) {
+    for (std::size_t i = 0; i < lf.controls.size(); ++i)
+        if (access_key(lf.controls[i].layout.caption) == letter && control_usable(lf, static_cast<int>(i)))
+            return true;
+    return false;
+}
+
 bool press_access_key(const FormPtr& lf, char letter) {
     for (std::size_t n = 0; n < lf->controls.size(); ++n) {
         const int i = static_cast<int>(n);
@@ -214,11 +221,26 @@ bool press_access_key(const FormPtr& lf, char letter) {
             return true;
         }
         if (!can_focus(*lf, i)) continue;
-        lf->focus = i;
+        // A push button is pressed where the focus stands; the others take it.
+        if (kind != ControlKind::CommandButton) lf->focus = i;
         activate(lf, i);
         return true;
     }
     return false;
+}
+
+// An Alt access key that the front form lacks goes to the next shown form
+// that has it, which comes to the front.
+void press_alt_key(const FormPtr& front, char letter) {
+    if (press_access_key(front, letter) || toolkit().modal) return;
+    const auto forms = toolkit().forms;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        const FormPtr& lf = *it;
+        if (lf == front || !lf->shown || !lf->enabled || !has_access_key(*lf, letter)) continue;
+        bring_to_front(lf);
+        press_access_key(lf, letter);
+        return;
+    }
 }
 
 // F6 brings the form at the back to the front.
@@ -239,7 +261,7 @@ void form_key(const FormPtr& lf, const std::string& key) {
         return;
     }
     if (const char letter = alt_char(key)) {
-        press_access_key(lf, letter);
+        press_alt_key(lf, letter);
         return;
     }
     if (kind == ControlKind::TextBox && text_box_key(*lf, focus, key)) return;

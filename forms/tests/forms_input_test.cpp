@@ -62,8 +62,8 @@ TEST_F(InputTest, AccessKeysWithAltAndAloneOutsideTextBoxes) {
     pf::headless::alt('A');        // Check1 toggles
     pf::headless::keys("b");       // alone: Check2
     pf::headless::alt('4');        // Alt with a digit: "&4. Four"
-    pf::headless::alt('G');        // presses Go
-    pf::headless::keys("\t\t");    // Go -> Quit -> Text1
+    pf::headless::alt('G');        // presses Go, the focus stays on Check3
+    pf::headless::keys("\t\t\t\t");  // Check1, Go, Quit, Text1
     pf::headless::keys("ab");      // typed into the text box, no access key
     pf::headless::alt('Q');        // Alt still works there
     EXPECT_EQ(run(main), 255);
@@ -83,11 +83,13 @@ TEST_F(InputTest, EnterPressesFocusedButtonElseDefaultAndEscTheCancelButton) {
 
 TEST_F(InputTest, SpaceTogglesCheckBoxAndPressesButton) {
     pf::headless::keys("  ");
-    pf::headless::alt('G');
+    pf::headless::alt('G');   // pressed by its access key: the focus stays on Check2
     pf::headless::keys(" ");
+    pf::headless::click(8, 7);
+    pf::headless::keys(" ");  // pressed by the mouse: the focus is on Go
     EXPECT_EQ(run(main), 255);
-    EXPECT_EQ(forms::GetProperty(main, 2, PropertyCode::Value), 0);
-    EXPECT_EQ(trace, (std::vector<std::string>{"Check2", "Check2", "Command1", "Command1"}));
+    EXPECT_EQ(forms::GetProperty(main, 2, PropertyCode::Value), 1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Check2", "Check2", "Command1", "Check2", "Command1", "Command1"}));
 }
 
 TEST_F(InputTest, MouseClicksEveryKindAndDisabledControlsTakeNoInput) {
@@ -205,16 +207,14 @@ TEST_F(InputTest, TwoFormsBothTakeInput) {
                                                  forms::Show(*h);
                                              })});
     pf::headless::alt('A');       // Help opens: the help form is in front with the focus
-    pf::headless::alt('A');       // access keys now go to the help form: nothing
     pf::headless::click(4, 12);   // a click on the main form's Check2 still works
-    pf::headless::alt('A');       // Help again: the help form comes to the front
-    pf::headless::ext(pf::scan::F6);
-    pf::headless::keys("\x1b");   // F6 brought the main form forward: its Cancel button
+    pf::headless::ext(pf::scan::F6);  // the help form to the front
+    pf::headless::alt('Q');       // an Alt key the help form lacks: the main form's Quit
     pf::headless::ext(pf::scan::F6);
     pf::headless::keys("\x1b");   // the help form's Cancel button
     pf::headless::keys(" ");      // focus on Go, set by the exit handler
     EXPECT_EQ(run(main), 255);
-    EXPECT_EQ(trace, (std::vector<std::string>{"Help", "/Help", "Check2", "Help", "/Help", "Command2", "HelpExit",
+    EXPECT_EQ(trace, (std::vector<std::string>{"Help", "/Help", "Check2", "Command2", "HelpExit",
                                                "/HelpExit", "Command1"}));
     EXPECT_FALSE(forms::IsLoaded(help));
 }
