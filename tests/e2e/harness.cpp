@@ -114,6 +114,86 @@ std::vector<std::string> child_environment(const Launch& l) {
 
 std::string program_path(const std::string& name) { return std::string(SEVENQ_BIN_DIR) + "/" + name; }
 
+namespace {
+
+struct ChildArgs {
+    std::vector<std::string> args, envs;
+    std::vector<char*> argv, envp;
+    explicit ChildArgs(const Launch& l) : envs(child_environment(l)) {
+        args.push_back(l.program);
+        args.insert(args.end(), l.args.begin(), l.args.end());
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
+int status_code(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+Detached run_detached(const Launch& l, double seconds) {
+    Detached result;
+    ChildArgs child(l);
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();   // no controlling terminal: /dev/tty cannot be opened
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
+        execve(child.argv[0], child.argv.data(), child.envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    const double deadline = now() + seconds;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open_pipes = 2;
+    while (open_pipes > 0 && now() < deadline) {
+        if (poll(fds, 2, static_cast<int>((deadline - now()) * 1000) + 1) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_pipes;
+            }
+        }
+    }
+    for (const pollfd& p : fds)
+        if (p.fd >= 0) close(p.fd);
+    int status = 0;
+    while (now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            result.exit_code = status_code(status);
+            return result;
+        }
+        poll(nullptr, 0, 10);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return result;
+}
+
 Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize) {
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, 1);
@@ -128,15 +208,7 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
     vterm_screen_reset(screen_, 1);
 
     // Everything the child needs is built before the fork.
-    std::vector<std::string> args{l.program};
-    args.insert(args.end(), l.args.begin(), l.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envs = child_environment(l);
-    std::vector<char*> envp;
-    for (std::string& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ChildArgs child(l);
 
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows_);
@@ -144,7 +216,7 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
         if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
+        execve(child.argv[0], child.argv.data(), child.envp.data());
         _exit(127);
     }
     if (pid_ < 0) return;
@@ -326,8 +398,7 @@ void Terminal::reap(int options) {
     int status = 0;
     const pid_t r = waitpid(pid_, &status, options | WUNTRACED | WCONTINUED);
     if (r != pid_) return;
-    if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) exit_code_ = 128 + WTERMSIG(status);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) exit_code_ = status_code(status);
     else if (WIFSTOPPED(status)) stopped_ = true;
     else if (WIFCONTINUED(status)) stopped_ = false;
 }

@@ -47,6 +47,15 @@ struct ScreenCell {
     bool reverse = false;
 };
 
+// A run with no terminal at all: no controlling terminal, standard input
+// empty, standard output and error captured.
+struct Detached {
+    std::optional<int> exit_code;   // as Terminal::wait_exit; empty when it did not end in time
+    std::string out;
+    std::string err;
+};
+Detached run_detached(const Launch& launch, double seconds = 10);
+
 class Terminal {
 public:
     explicit Terminal(const Launch& launch);

@@ -1,12 +1,14 @@
 // A small program for the platform's own end-to-end tests: it writes known
 // cells, then shows every key and mouse report it gets until Esc.
 //   platform_demo [idle] [--alt] [--noblink] [--mouse] [--rows=43|50]
-// "idle" only waits for a key and ends.
+// "idle" only waits for a key and ends. The key s runs the command
+// interpreter (COMSPEC) with the terminal handed over, and then shows "back".
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
         if (e.kind == pf::Event::Kind::Key && e.key == "\x1b") break;
         if (e.kind == pf::Event::Kind::Key && e.key == "b") pf::beep();
         if (e.kind == pf::Event::Kind::Key && e.key == "q") pf::end_program(3);
+        if (e.kind == pf::Event::Kind::Key && e.key == "s") {
+            pf::dos::run_command("");
+            text(15, 0, "back", 7);
+        }
         show_event(e);
     }
     clear_row(pf::screen().rows() - 1);

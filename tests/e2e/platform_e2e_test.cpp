@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
@@ -236,6 +239,58 @@ TEST(PlatformE2E, AdapterFollowsTheTerminalHeight) {
     Terminal vga(v);
     ASSERT_TRUE(vga.wait_row(49, "BOTTOM ROW", 5)) << vga.screen_text();
     EXPECT_EQ(vga.rows(), 50);
+}
+
+// A folder of its own for one test, removed at the end.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "platform_e2e.XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string script(const std::string& name, const std::string& body) {
+        const auto file = path / name;
+        std::ofstream(file) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        return file.string();
+    }
+};
+
+TEST(PlatformE2E, AnotherProgramGetsTheTerminalInItsNormalModes) {
+    TempDir dir;
+    // The interpreter stand-in reports the line modes, then reads a line.
+    const std::string shell = dir.script("shell.sh",
+        "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '\n"
+        "echo '<modes'\n"
+        "read line\n"
+        "echo \"got $line\"\n");
+    Launch l = demo({"--mouse"});
+    l.env.emplace_back("COMSPEC", shell);
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_text("icanon echo <modes")) << t.screen_text();
+    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_TRUE(t.cursor_visible());
+    t.send("hi\r");
+    ASSERT_TRUE(t.wait_text("got hi"));
+    // Taken back: raw input, the mouse, and the screen drawn again.
+    ASSERT_TRUE(t.wait_row(15, "back"));
+    EXPECT_TRUE(drawn(t));
+    EXPECT_EQ(t.screen_text().find("got hi"), std::string::npos);
+    EXPECT_FALSE(t.tty_canonical());
+    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+    t.send("x");
+    EXPECT_TRUE(t.wait_row(12, "key 78"));
+}
+
+TEST(PlatformE2E, WithoutAnyTerminalAKeyWaitEndsWith255) {
+    Launch l = demo({"idle"});
+    const e2e::Detached run = e2e::run_detached(l);
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_NE(run.err.find("No keyboard input"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace
