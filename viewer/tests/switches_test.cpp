@@ -234,6 +234,13 @@ TEST_F(Switches, RefusedWordsEndWith255AndTheUsageText) {
     }
 }
 
+TEST_F(Switches, AnInitFileCommentAfterASwitchBecomesWords) {
+    start({.stdout_redirected = true});
+    world.file('C', "DOCS/TAVI.INI", "/MONO ; colours off\r\n");
+    EXPECT_EQ(run({}), 255);
+    EXPECT_NE(pf::headless::stdout_text().find("Unexpected parameter \"colours\"\n"), std::string::npos);
+}
+
 TEST_F(Switches, DebugShowsLaterWordsAndTheColours) {
     ASSERT_EQ(run({"/DEBUG", "-50", "/MONO"}), std::nullopt);
     EXPECT_TRUE(on_screen("DEBUG: Portion$()=-50 "));
