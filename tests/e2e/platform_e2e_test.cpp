@@ -274,7 +274,8 @@ TEST(PlatformE2E, AnotherProgramGetsTheTerminalInItsNormalModes) {
     EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
     EXPECT_TRUE(t.cursor_visible());
     t.send("hi\r");
-    ASSERT_TRUE(t.wait_text("got hi"));
+    // Its last words may be painted over in the same burst as the repaint.
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; }));
     // Taken back: raw input, the mouse, and the screen drawn again.
     ASSERT_TRUE(t.wait_row(15, "back"));
     EXPECT_TRUE(drawn(t));
