@@ -44,6 +44,8 @@ int open_replacement(int number, std::string_view dos_name) {
     struct stat sb {};
     if (!::realpath(r.host.c_str(), real) || ::stat(real, &sb) != 0 || !S_ISREG(sb.st_mode))
         return open(number, dos_name, Mode::Output);
+    // A file that may not be written stays as it is, as an open for output would leave it.
+    if (::access(real, W_OK) != 0) return refuse(PathFileAccessError, dos_name);
     const std::string target = real;
     const auto slash = target.rfind('/');
     std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";

@@ -1,0 +1,280 @@
+// Copy and print: the dialog's choices and questions, the ranges in each row
+// mode, append and overwrite, the printer strings, ports named as files and
+// devices, targets that cannot be written, and the page eject.
+#include "TAVIINCL/copydlg.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TAVIINCL/keyloop.h"
+#include "TAVIINCL/writerng.h"
+#include "platform/keyboard.h"
+#include "viewer_screen_fixture.h"
+
+namespace viewer_test {
+namespace {
+
+using tavi::vs;
+namespace hl = pf::headless;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Copy : public ViewerScreen {
+protected:
+    void SetUp() override {
+        ViewerScreen::SetUp();
+        world_->mkdir('C', "DOCS");
+        pf::dos::change_dir("\\DOCS");
+        load(numbered_lines(116));
+    }
+    void TearDown() override {
+        ::unsetenv("SEVENQ_LPT1");
+        ViewerScreen::TearDown();
+    }
+    // The dialog over these keys (each a key text).
+    static void dialog(const std::string& mode, const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) hl::key(k);
+        tavi::COPYDLG(mode);
+    }
+    static std::vector<std::string> name(const std::string& typed) {
+        std::vector<std::string> keys;
+        for (char c : typed) keys.emplace_back(1, c);
+        keys.emplace_back("\r");
+        return keys;
+    }
+    static std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    // The bytes of lines first to last as the document stores them.
+    std::string lines(int first, int last) const {
+        const auto& t = vs().LineEndTable;
+        const std::int64_t from = t[static_cast<std::size_t>(first - 1)] + vs().TerminatorLength;
+        const std::int64_t to = t[static_cast<std::size_t>(last)] + vs().TerminatorLength - 1;
+        return file_bytes_.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+    }
+    std::string out_path() const { return world_->host('C', "DOCS/OUT"); }
+};
+
+TEST_F(Copy, FirstPromptOffersMarkedTextOnlyWithMarks) {
+    struct Case {
+        int mark_first, mark_last;
+        std::string prompt;
+        std::vector<std::string> keys;   // each rings the bell, then Esc
+    } cases[] = {
+        {0, 0, "COPY <F>ile or <S>creen (F, S, or Esc)? ", {"m", pf::kb::ext(59)}},
+        {3, 5, "COPY <F>ile, <M>arked text, or <S>creen (F, M, S, or Esc)? ", {"x", pf::kb::ext(59)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        vs().MarkFirst = static_cast<std::int16_t>(c.mark_first);
+        vs().MarkLast = static_cast<std::int16_t>(c.mark_last);
+        const int bells = hl::bells();
+        dialog("COPY", join(c.keys, {"\x1b"}));
+        EXPECT_EQ(row(25), padded_row(c.prompt));
+        EXPECT_EQ(attr(25, 1), kStatusAttr);
+        EXPECT_EQ(hl::bells() - bells, 2);
+        EXPECT_EQ(pf::con::foreground(), 7);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out_path()));
+}
+
+TEST_F(Copy, RangesToANewFile) {
+    struct Case {
+        const char* name;
+        int rows;
+        int top, mark_first, mark_last;
+        std::string choice;
+        int first, last;
+    } cases[] = {
+        {"whole", 25, 1, 0, 0, "f", 1, 116},
+        {"marked", 25, 1, 10, 12, "M", 10, 12},
+        {"screen in 25 rows", 25, 5, 0, 0, "s", 5, 27},
+        {"screen in 43 rows", 43, 5, 0, 0, "S", 5, 45},
+        {"screen in 50 rows", 50, 5, 0, 0, "S", 5, 52},
+        {"screen at the end", 25, 110, 0, 0, "S", 110, 116},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(out_path());
+        pf::screen().set_rows(c.rows);
+        vs().RowMode = static_cast<std::int16_t>(c.rows - 5);
+        vs().TopLine = static_cast<std::int16_t>(c.top);
+        vs().MarkFirst = static_cast<std::int16_t>(c.mark_first);
+        vs().MarkLast = static_cast<std::int16_t>(c.mark_last);
+        dialog("COPY", join({c.choice}, name("out")));
+        const std::string expected = lines(c.first, c.last);
+        EXPECT_EQ(slurp(out_path()), expected);
+        EXPECT_EQ(expected.substr(expected.size() - 2), "\r\n");
+        EXPECT_EQ(row(c.rows), padded_row("Copying " + std::to_string(expected.size()) + " bytes to C:\\DOCS\\OUT."));
+    }
+    EXPECT_EQ(slurp(out_path()).substr(0, 6), "Line 1");
+    EXPECT_EQ(hl::bells(), 0);
+}
+
+TEST_F(Copy, ExistingFileAppendOverwriteOrStop) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool keeps_old;
+    } cases[] = {
+        {"append", "a", true},
+        {"overwrite", "O", false},
+        {"stop", "\x1b", true},
+        {"other keys are ignored", "x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_->file('C', "DOCS/OUT", "old\n");
+        ::chmod(out_path().c_str(), 0640);
+        std::vector<std::string> keys = join({"M"}, name("out"));
+        keys.push_back(c.answer);
+        if (c.answer == "x") keys.push_back("\x1b");
+        vs().MarkFirst = vs().MarkLast = 2;
+        dialog("COPY", keys);
+        const std::string got = slurp(out_path());
+        const bool wrote = c.answer == "a" || c.answer == "O";
+        EXPECT_EQ(got, (c.keeps_old ? std::string("old\n") : std::string()) + (wrote ? lines(2, 2) : ""));
+        struct stat sb {};
+        ASSERT_EQ(::stat(out_path().c_str(), &sb), 0);
+        EXPECT_EQ(sb.st_mode & 0777, 0640u);
+        EXPECT_EQ(pf::con::foreground(), 7);
+    }
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world_->host('C', "DOCS")),
+                            std::filesystem::directory_iterator{}),
+              1);
+}
+
+TEST_F(Copy, OverwriteFollowsASymbolicLink) {
+    world_->file('C', "REAL.TXT", "old contents\n");
+    std::filesystem::create_symlink(world_->host('C', "REAL.TXT"), out_path());
+    vs().MarkFirst = vs().MarkLast = 3;
+    dialog("COPY", join(join({"M"}, name("out")), {"O"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(out_path()));
+    EXPECT_EQ(slurp(world_->host('C', "REAL.TXT")), lines(3, 3));
+}
+
+TEST_F(Copy, BadNamesAndTargetsThatCannotBeWritten) {
+    world_->mkdir('C', "DOCS/SUB");
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string message;
+    } cases[] = {
+        {"Esc in the name field", {"F", "x", "\x1b"}, "Invalid file name; try Alt-C again with new name"},
+        {"no such drive", join({"F"}, name("q:out")), "Invalid file name; try Alt-C again with new name"},
+        {"a directory", join({"F"}, name("sub")), "Cannot write to C:\\DOCS\\SUB\\*.*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bells = hl::bells();
+        const double before = hl::now();
+        dialog("COPY", c.keys);
+        EXPECT_EQ(hl::bells(), bells + 1);
+        EXPECT_NEAR(hl::now() - before, 5.0, 0.05);
+        EXPECT_EQ(row(25), padded_row(c.message));
+        EXPECT_EQ(pf::con::foreground(), 7);
+    }
+}
+
+class Print : public Copy {
+protected:
+    void SetUp() override {
+        Copy::SetUp();
+        vs().InitNarrow = "<n>";
+        vs().InitWide = "<w>";
+        vs().AfterPartial = "<p>";
+        vs().AfterFull = "<f>";
+    }
+};
+
+TEST_F(Print, PrinterStringsByRangeAndWidth) {
+    const std::string port = world_->host('C', "PRINT.TXT");
+    struct Case {
+        const char* name;
+        std::string port_name;   // as /PORT= gives it
+        std::int32_t widest;
+        int top;
+        std::string choice;
+        std::string init, after;
+        int first, last;
+    } cases[] = {
+        {"whole, narrow", "C:\\PRINT.TXT", 80, 1, "F", "<n>", "<f>", 1, 116},
+        {"screen, wide", "C:\\PRINT.TXT", 81, 1, "S", "<w>", "<p>", 1, 23},
+        {"the device", "LPT1:", 80, 94, "S", "<n>", "<p>", 94, 116},
+    };
+    ::setenv("SEVENQ_LPT1", ("file:" + port).c_str(), 1);
+    std::string expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vs().PrinterPort = c.port_name;
+        vs().WidestLine = c.widest;
+        vs().TopLine = static_cast<std::int16_t>(c.top);
+        dialog("PRINT", {c.choice});
+        expected += c.init + lines(c.first, c.last) + c.after;
+        EXPECT_EQ(slurp(port), expected);   // every print is appended
+    }
+}
+
+TEST_F(Print, ScreenOfAShortDocumentIsAPartialPrint) {
+    const std::string port = world_->host('C', "PRINT.TXT");
+    vs().PrinterPort = "C:\\PRINT.TXT";
+    struct Case {
+        int line_count;
+        std::string after;
+    } cases[] = {{10, "<p>"}, {23, "<f>"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(port);
+        load(numbered_lines(c.line_count));
+        dialog("PRINT", {"S"});
+        EXPECT_EQ(slurp(port), "<n>" + lines(1, c.line_count) + c.after);
+    }
+}
+
+TEST_F(Print, APrinterWithoutTargetSaysSo) {
+    vs().PrinterPort = "LPT1:";
+    dialog("PRINT", {"F"});
+    EXPECT_EQ(hl::bells(), 1);
+    EXPECT_EQ(row(25), padded_row("Cannot write to LPT1:"));
+}
+
+TEST_F(Print, CopyToAFileCarriesNoPrinterStrings) {
+    dialog("COPY", join({"S"}, name("out")));
+    EXPECT_EQ(slurp(out_path()), lines(1, 23));
+}
+
+TEST_F(Print, PageEjectAppendsToAFilePort) {
+    const std::string port = world_->host('C', "PRINT.TXT");
+    world_->file('C', "PRINT.TXT", "before");
+    vs().PrinterPort = "C:\\PRINT.TXT";
+    hl::key("\x06");   // Ctrl-F
+    hl::key("\x10");   // Ctrl-P
+    hl::key("\x1b");
+    pf::screen().put_char(10, 40, '@');
+    tavi::KEYLOOP();
+    EXPECT_EQ(slurp(port), "before\f\r\n\f\r\n");
+    EXPECT_EQ(pf::screen().cell(10, 40).ch, '@');   // no redraw
+}
+
+TEST_F(Print, PageEjectOnAPrinterThatCannotBeOpened) {
+    vs().PrinterPort = "LPT1:";
+    hl::key("\x06");
+    hl::pause(6);   // the message's wait
+    hl::key("\x1b");
+    tavi::KEYLOOP();
+    EXPECT_EQ(hl::bells(), 1);
+    EXPECT_EQ(row(25).substr(0, 2), "==");   // the StatusLine is back after the message
+}
+
+}  // namespace
+}  // namespace viewer_test
