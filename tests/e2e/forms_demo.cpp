@@ -5,6 +5,21 @@
 
 namespace {
 
+forms::ControlLayout control(int number, forms::ControlKind kind, const char* caption, int top, int height,
+                             int width) {
+    forms::ControlLayout c;
+    c.number = number;
+    c.name = kind == forms::ControlKind::CheckBox ? "Check1" : "Command1";
+    c.kind = kind;
+    c.caption = caption;
+    c.top = top;
+    c.left = 2;
+    c.height = height;
+    c.width = width;
+    c.tab_index = number - 1;
+    return c;
+}
+
 forms::Form demo_form() {
     forms::Form form;
     forms::FormLayout& f = form.layout;
@@ -14,27 +29,10 @@ forms::Form demo_form() {
     f.left = 10;
     f.height = 10;
     f.width = 40;
-    forms::ControlLayout check;
-    check.number = 1;
-    check.name = "Check1";
-    check.kind = forms::ControlKind::CheckBox;
-    check.caption = "&Tick me";
-    check.top = 1;
-    check.left = 2;
-    check.width = 20;
-    check.fore_color = 1;
-    forms::ControlLayout quit = check;
-    quit.number = 2;
-    quit.name = "Command1";
-    quit.kind = forms::ControlKind::CommandButton;
-    quit.caption = "E&xit";
-    quit.top = 4;
-    quit.height = 3;
-    quit.width = 10;
-    quit.tab_index = 1;
-    quit.is_cancel = true;
-    quit.fore_color = 0;
-    f.controls = {check, quit};
+    f.controls = {control(1, forms::ControlKind::CheckBox, "&Tick me", 1, 1, 20),
+                  control(2, forms::ControlKind::CommandButton, "E&xit", 4, 3, 10)};
+    f.controls[0].fore_color = 1;
+    f.controls[1].is_cancel = true;
     form.events = {{2, forms::EventCode::Click, [](std::int16_t) { forms::EndProgram(); }}};
     return form;
 }
