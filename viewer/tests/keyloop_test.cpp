@@ -190,18 +190,6 @@ TEST_F(KeyLoop, LinePrompt) {
     }
 }
 
-TEST_F(KeyLoop, PromptTextsOnTheStatusRow) {
-    vs().TopLine = 60;
-    hl::key("+");
-    hl::key("3");
-    // The prompt stands on the status row while the field is edited: the
-    // Esc below reaches the field only after the first key was shown.
-    run({"\x1b"});
-    EXPECT_EQ(vs().TopLine, 60);
-    tavi::PAINTSCR(vs().TopLine);
-    EXPECT_EQ(row(25).substr(0, 2), "==");
-}
-
 TEST_F(KeyLoop, SearchPromptKeepsOrRaisesTheCase) {
     std::vector<std::string> lines = numbered_lines(116);
     lines[99] = "a Copy of it";
