@@ -4,6 +4,32 @@
 
 namespace fe {
 
+namespace {
+
+forms::EventTable MakeEvents(const ShellSpec& spec) {
+    using forms::EventCode;
+    forms::EventTable events;
+    events.push_back({0, EventCode::Load, [load = spec.load](std::int16_t) { load(); }});
+    events.push_back(spec.drive_event);
+    for (const SwitchEntry& e : spec.switches)
+        events.push_back({e.box, EventCode::Click, [&e, click = spec.switch_click](std::int16_t) { click(e); }});
+    for (const ButtonBinding& b : spec.buttons)
+        events.push_back({b.control, EventCode::Click, [h = b.handler](std::int16_t) { h(); }});
+    return events;
+}
+
+}  // namespace
+
+void InitShell(ShellState& s, ShellSpec spec) {
+    s = ShellState{};
+    s.form1 = forms::Form{std::move(spec.layout), MakeEvents(spec)};
+    s.form2 = std::move(spec.help_form);
+    s.SwitchSlots.assign(spec.slot_count, "");
+    s.switches = spec.switches;
+    s.build = spec.build;
+    s.label_partner_run = spec.label_partner_run;
+}
+
 bool IsTicked(ShellState& s, int box) {
     return forms::GetProperty(s.form1, box, forms::PropertyCode::Value) == 1;
 }

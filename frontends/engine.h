@@ -2,6 +2,7 @@
 // text, the command-line builder, check box helpers and the DOS runs.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,29 @@ struct ShellState {
     void (*build)() = nullptr;               // the program's command-line builder
     bool label_partner_run = false;          // clearing a label re-asks a ticked partner
 };
+
+// A button of a main form and its Click handler.
+struct ButtonBinding {
+    int control;
+    void (*handler)();
+};
+
+// What a front-end's state record is made from.
+struct ShellSpec {
+    forms::FormLayout layout;                // Form1
+    SwitchTable switches;                    // its boxes, bound to switch_click
+    void (*load)();                          // Form1's Load
+    void (*switch_click)(const SwitchEntry&);
+    std::span<const ButtonBinding> buttons;
+    forms::EventEntry drive_event;           // the drive list's or the drive options' event
+    forms::Form help_form;                   // Form2
+    int slot_count;
+    void (*build)();
+    bool label_partner_run;
+};
+
+// A fresh state record: empty slots and drive text, the forms from the spec.
+void InitShell(ShellState& s, ShellSpec spec);
 
 // The Form1 check box helpers: ticked means Value 1.
 bool IsTicked(ShellState& s, int box);

@@ -86,4 +86,16 @@ void LabelPrompt(ShellState& s, const SwitchEntry& e) {
     Rebuild(s);
 }
 
+void SwitchKindClick(ShellState& s, const SwitchEntry& e) {
+    switch (e.kind) {
+    case SwitchKind::Flag:
+        return FlagClick(s, e);
+    case SwitchKind::RangeValue:
+    case SwitchKind::FreeValue:
+        return ValuePrompt(s, e);
+    case SwitchKind::VolumeLabel:
+        return LabelPrompt(s, e);
+    }
+}
+
 }  // namespace fe

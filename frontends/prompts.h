@@ -18,6 +18,9 @@ void ValuePrompt(ShellState& s, const SwitchEntry& e);
 // answer empty; a valid label disables the partner, a clear box enables it.
 void LabelPrompt(ShellState& s, const SwitchEntry& e);
 
+// The Click of a box that follows its kind alone: a flag, a value or a label.
+void SwitchKindClick(ShellState& s, const SwitchEntry& e);
+
 // Bell and the ForbiddenLabelChars message.
 void ShowLabelCharError();
 

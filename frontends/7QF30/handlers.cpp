@@ -48,18 +48,9 @@ void FocusRunButton() { forms::SetFocus(FShell().form1, fshell::kCommand1); }
 }  // namespace
 
 void FShell_Switch_Click(const SwitchEntry& e) {
-    fe::ShellState& s = FShell();
     if (e.group != fe::ExclusionGroup::None) return GroupClick(e);
     if (e.box == fshell::kCheck5) return VerifyOffClick(e);
-    switch (e.kind) {
-    case fe::SwitchKind::Flag:
-        return fe::FlagClick(s, e);
-    case fe::SwitchKind::RangeValue:
-    case fe::SwitchKind::FreeValue:
-        return fe::ValuePrompt(s, e);
-    case fe::SwitchKind::VolumeLabel:
-        return fe::LabelPrompt(s, e);
-    }
+    fe::SwitchKindClick(FShell(), e);
 }
 
 void FShell_Form1_Load() {

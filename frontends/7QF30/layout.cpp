@@ -47,27 +47,12 @@ const fe::ControlRow kControls[] = {
 };
 
 // The buttons' Click handlers; the switch boxes are bound from the switch table.
-const struct {
-    int control;
-    void (*handler)();
-} kButtons[] = {
+const fe::ButtonBinding kButtons[] = {
     {fshell::kCommand1, FShell_Command1_Click}, {fshell::kCommand2, FShell_Command2_Click},
     {fshell::kCommand3, FShell_Command3_Click}, {fshell::kCommand4, FShell_Command4_Click},
     {fshell::kCommand5, FShell_Command5_Click}, {fshell::kCommand6, FShell_Command6_Click},
     {fshell::kCommand7, FShell_Command7_Click},
 };
-
-forms::EventTable MakeEvents() {
-    using forms::EventCode;
-    forms::EventTable events;
-    events.push_back({0, EventCode::Load, [](std::int16_t) { FShell_Form1_Load(); }});
-    events.push_back({fshell::kOption1, EventCode::Click, FShell_Option1_Click});
-    for (const fe::SwitchEntry& e : FShell_Switches())
-        events.push_back({e.box, EventCode::Click, [&e](std::int16_t) { FShell_Switch_Click(e); }});
-    for (const auto& b : kButtons)
-        events.push_back({b.control, EventCode::Click, [h = b.handler](std::int16_t) { h(); }});
-    return events;
-}
 
 }  // namespace
 
@@ -77,14 +62,19 @@ fe::ShellState& FShell() {
 }
 
 void FShell_Init() {
-    fe::ShellState& s = FShell();
-    s = fe::ShellState{};
-    s.form1 = forms::Form{fe::MakeLayout(kForm1, kControls), MakeEvents()};
-    s.form2 = FShell_MakeForm2();
-    s.SwitchSlots.assign(fshell::kSlotCount, "");
-    s.switches = FShell_Switches();
-    s.build = FShell_BuildCommandLine;
-    s.label_partner_run = true;
+    fe::ShellSpec spec{
+        .layout = fe::MakeLayout(kForm1, kControls),
+        .switches = FShell_Switches(),
+        .load = FShell_Form1_Load,
+        .switch_click = FShell_Switch_Click,
+        .buttons = kButtons,
+        .drive_event = {fshell::kOption1, forms::EventCode::Click, FShell_Option1_Click},
+        .help_form = FShell_MakeForm2(),
+        .slot_count = fshell::kSlotCount,
+        .build = FShell_BuildCommandLine,
+        .label_partner_run = true,
+    };
+    fe::InitShell(FShell(), std::move(spec));
 }
 
 void FShell_Main() {

@@ -65,18 +65,9 @@ void RunAndFocus(const std::string& command, bool pause) {
 }  // namespace
 
 void GShell_Switch_Click(const SwitchEntry& e) {
-    fe::ShellState& s = GShell();
     if (e.group == fe::ExclusionGroup::Density) return DensityClick(e);
     if (e.box == gshell::kCheck11) return QuickClick(e);
-    switch (e.kind) {
-    case fe::SwitchKind::Flag:
-        return fe::FlagClick(s, e);
-    case fe::SwitchKind::RangeValue:
-    case fe::SwitchKind::FreeValue:
-        return fe::ValuePrompt(s, e);
-    case fe::SwitchKind::VolumeLabel:
-        return fe::LabelPrompt(s, e);
-    }
+    fe::SwitchKindClick(GShell(), e);
 }
 
 void GShell_Form1_Load() {

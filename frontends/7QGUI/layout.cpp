@@ -51,27 +51,12 @@ const fe::ControlRow kControls[] = {
 };
 
 // The buttons' Click handlers; the switch boxes are bound from the switch table.
-const struct {
-    int control;
-    void (*handler)();
-} kButtons[] = {
+const fe::ButtonBinding kButtons[] = {
     {gshell::kCommand7, GShell_Command7_Click}, {gshell::kCommand1, GShell_Command1_Click},
     {gshell::kCommand2, GShell_Command2_Click}, {gshell::kCommand3, GShell_Command3_Click},
     {gshell::kCommand4, GShell_Command4_Click}, {gshell::kCommand5, GShell_Command5_Click},
     {gshell::kCommand6, GShell_Command6_Click},
 };
-
-forms::EventTable MakeEvents() {
-    using forms::EventCode;
-    forms::EventTable events;
-    events.push_back({0, EventCode::Load, [](std::int16_t) { GShell_Form1_Load(); }});
-    events.push_back({gshell::kDrive1, EventCode::Change, [](std::int16_t) { GShell_Drive1_Change(); }});
-    for (const fe::SwitchEntry& e : GShell_Switches())
-        events.push_back({e.box, EventCode::Click, [&e](std::int16_t) { GShell_Switch_Click(e); }});
-    for (const auto& b : kButtons)
-        events.push_back({b.control, EventCode::Click, [h = b.handler](std::int16_t) { h(); }});
-    return events;
-}
 
 }  // namespace
 
@@ -81,14 +66,19 @@ fe::ShellState& GShell() {
 }
 
 void GShell_Init() {
-    fe::ShellState& s = GShell();
-    s = fe::ShellState{};
-    s.form1 = forms::Form{fe::MakeLayout(kForm1, kControls), MakeEvents()};
-    s.form2 = GShell_MakeForm2();
-    s.SwitchSlots.assign(gshell::kSlotCount, "");
-    s.switches = GShell_Switches();
-    s.build = GShell_BuildCommandLine;
-    s.label_partner_run = false;
+    fe::ShellSpec spec{
+        .layout = fe::MakeLayout(kForm1, kControls),
+        .switches = GShell_Switches(),
+        .load = GShell_Form1_Load,
+        .switch_click = GShell_Switch_Click,
+        .buttons = kButtons,
+        .drive_event = {gshell::kDrive1, forms::EventCode::Change, [](std::int16_t) { GShell_Drive1_Change(); }},
+        .help_form = GShell_MakeForm2(),
+        .slot_count = gshell::kSlotCount,
+        .build = GShell_BuildCommandLine,
+        .label_partner_run = false,
+    };
+    fe::InitShell(GShell(), std::move(spec));
 }
 
 void GShell_Main() {

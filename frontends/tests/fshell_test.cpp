@@ -20,13 +20,7 @@ protected:
         ShellWorld::SetUp();
         Start();
     }
-    void Start() {
-        forms::ResetToolkit();
-        FShell_Init();
-        shell_ = &FShell();
-        text1_ = fshell::kText1;
-        forms::LoadForm(FShell().form1);
-    }
+    void Start() { StartProgram(FShell_Init, FShell(), fshell::kText1); }
     void ChooseDrive(int element) const {
         forms::SetProperty(FShell().form1, fshell::kOption1, PropertyCode::Value, -1, element);
     }

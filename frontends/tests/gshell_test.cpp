@@ -16,13 +16,7 @@ protected:
         ShellWorld::SetUp();
         Start();
     }
-    void Start() {
-        forms::ResetToolkit();
-        GShell_Init();
-        shell_ = &GShell();
-        text1_ = gshell::kText1;
-        forms::LoadForm(GShell().form1);
-    }
+    void Start() { StartProgram(GShell_Init, GShell(), gshell::kText1); }
 };
 
 TEST_F(GShellForm, StartsWithTheCurrentDriveAndEveryBoxClear) {

@@ -85,11 +85,11 @@ TEST_F(ProgramRun, SevenQGShellHelpForm) {
         // A click on Check disk of the main form, beside the help form.
         {"main form's button while help is open", {A('P'), C(19, 45), kSpace},
          {"CLS", "CHKDSK A:", "PAUSE", "CLS", go}},
-        // The control menu closes the help form; the focus stays on Help,
-        // so the space opens the help form again and presses its first button.
+        // The control menu closes the help form and leaves the focus on /DD:
+        // the space ticks it, Enter presses GO.
         {"control menu", Join({{A('P')}, {std::begin(kCloseGShellHelp), std::end(kCloseGShellHelp)},
-                               {kSpace, kSpace}}),
-         {"CLS", "7Q-INFO"}},
+                               {kSpace, kEnter}}),
+         {"CLS", "7QGUI A: /DD "}},
     };
     for (const RunCase& c : cases) Play(GShell_Main, c);
 }
@@ -113,11 +113,10 @@ TEST_F(ProgramRun, SevenQFShellHelpForm) {
     const RunCase cases[] = {
         {"Read 7Q Info", {A('P'), A('R'), kSpace, kSpace}, {"CLS", "7Q-INFO", "CLS", ok}},
         {"Shell docs, Esc", {A('P'), A('E'), kEsc, kSpace}, {"CLS", "7QF12HLP", "CLS", ok}},
-        // The focus stays on Help: the space opens the help form again, whose
-        // first button is Exit Help, which gives the focus to Ok.
-        {"control menu", Join({{A('P')}, {std::begin(kCloseFShellHelp), std::end(kCloseFShellHelp)},
-                               {kSpace, kSpace, kSpace}}),
-         {"CLS", ok}},
+        // The focus stays on /DD: the space ticks it, Enter presses Ok.
+        {"control menu", Join({{kTab, A('P')}, {std::begin(kCloseFShellHelp), std::end(kCloseFShellHelp)},
+                               {kSpace, kEnter}}),
+         {"CLS", "7QF A: /DD /F "}},
         // With the main form closed, Exit Help ends the program.
         {"main form closed first",
          Join({{A('P')}, {std::begin(kCloseFShellMain), std::end(kCloseFShellMain)}, {kEsc}}), {}, 0},

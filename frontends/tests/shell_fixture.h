@@ -103,6 +103,15 @@ protected:
         }
     }
 
+    // A fresh toolkit and program record, its main form loaded.
+    void StartProgram(void (*init)(), fe::ShellState& state, int text1) {
+        forms::ResetToolkit();
+        init();
+        shell_ = &state;
+        text1_ = text1;
+        forms::LoadForm(state.form1);
+    }
+
     // ---- The main form of the program under test (shell_, text1_) ----
     int Box(std::string_view name) const {
         for (const forms::ControlLayout& c : shell_->form1.layout.controls)
