@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 class World {
 public:
     World() {
-        char tmpl[] = "/tmp/sevenq-dos-XXXXXX";
+        // Eight characters make a valid 8.3 name of its own, so the world's
+        // DOS name never depends on what else the host's /tmp holds.
+        char tmpl[] = "/tmp/sqXXXXXX";
         root_ = ::mkdtemp(tmpl);
         pf::headless::reset();
         pf::dos::close_all();
