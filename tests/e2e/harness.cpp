@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -215,6 +216,12 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
     ws.ws_col = static_cast<unsigned short>(cols_);
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
+        const rlimit no_core{0, 0};   // a test of fatal signals leaves no core file
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (!l.stdout_path.empty()) {
+            const int fd = open(l.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+        }
         if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
         execve(child.argv[0], child.argv.data(), child.envp.data());
         _exit(127);

@@ -32,6 +32,7 @@ struct Launch {
     int rows = 25;
     int cols = 80;
     std::string term = "xterm";                              // TERM
+    std::string stdout_path;      // standard output to this file (redirected), else the terminal
     bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
 };
 

@@ -1,13 +1,15 @@
 // A small program for the platform's own end-to-end tests: it writes known
 // cells, then shows every key and mouse report it gets until Esc.
 //   platform_demo [idle] [--alt] [--noblink] [--mouse] [--rows=43|50]
-// "idle" only waits for a key and ends. The key s runs the command
+// "idle" only waits for a key and ends; "print" prints a line on the
+// console before it takes the screen, and one after. The key s runs the command
 // interpreter (COMSPEC) with the terminal handed over, and then shows "back".
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -19,6 +21,7 @@ namespace {
 
 struct DemoOptions {
     bool idle = false;
+    bool print = false;
     bool alternate = false;
     bool blink = true;
     bool mouse = false;
@@ -30,6 +33,7 @@ DemoOptions parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "idle") o.idle = true;
+        else if (a == "print") o.print = true;
         else if (a == "--alt") o.alternate = true;
         else if (a == "--noblink") o.blink = false;
         else if (a == "--mouse") o.mouse = true;
@@ -91,9 +95,15 @@ int main(int argc, char** argv) {
         pf::kb::wait_key(-1);
         pf::end_program(0);
     }
+    if (o.print) pf::con::print_line("printed before the screen was taken");
     if (o.rows != 25) pf::screen().set_rows(o.rows);
     pf::screen().set_blink(o.blink);
     draw_table();
+    if (o.print) {
+        pf::con::locate(16, 1);
+        pf::con::print("printed on the screen");
+        pf::screen().set_cursor(20, 5);
+    }
     if (o.mouse && pf::mouse::reset() > 0) pf::mouse::show();
     for (;;) {
         const pf::Event e = pf::next_event(-1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
@@ -134,8 +135,8 @@ TEST(PlatformE2E, TerminalGivenBackAfterSigterm) {
     expect_given_back(t);
 }
 
-TEST(PlatformE2E, TerminalGivenBackAfterSighupAndSigint) {
-    for (int sig : {SIGHUP, SIGINT}) {
+TEST(PlatformE2E, TerminalGivenBackAfterHangUpInterruptAndFatalSignals) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
         Terminal t(demo({"--mouse"}));
         ASSERT_TRUE(drawn(t));
         t.signal(sig);
@@ -284,6 +285,21 @@ TEST(PlatformE2E, AnotherProgramGetsTheTerminalInItsNormalModes) {
     EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
     t.send("x");
     EXPECT_TRUE(t.wait_row(12, "key 78"));
+}
+
+TEST(PlatformE2E, ConsoleTextGoesToRedirectedOutputUntilTheScreenIsTaken) {
+    TempDir dir;
+    Launch l = demo({"print"});
+    l.stdout_path = (dir.path / "out.txt").string();
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    EXPECT_TRUE(t.wait_row(15, "printed on the screen"));
+    EXPECT_EQ(t.screen_text().find("before"), std::string::npos);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    std::ifstream in(l.stdout_path);
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(out, "printed before the screen was taken\n");
 }
 
 TEST(PlatformE2E, WithoutAnyTerminalAKeyWaitEndsWith255) {
