@@ -43,7 +43,7 @@ const fe::ControlRow kControls[] = {
     {22, "Check13", kCheck, kFrame1, "/&J  No end pause after formatting", 12, 0, 1, 38, 22, 9, kTabStop},
     {23, "Check14", kCheck, kFrame1, "/&Z  Turn LED flashing off", 13, 0, 1, 38, 23, 9, kTabStop},
     {24, "Command7", kButton, 0, "&Boot disk", 10, 2, 3, 12, 24, 0, kTabStop},
-    {25, "Label1", ControlKind::Label, 0, "By the 7Q shells project", 20, 31, 1, 28, 25, 8, kNoFlags},
+    {25, "Label1", ControlKind::Label, 0, "7QF Shell: 7Q shells project", 20, 31, 1, 28, 25, 8, kNoFlags},
 };
 
 // The buttons' Click handlers; the switch boxes are bound from the switch table.

@@ -21,7 +21,7 @@ const fe::ControlRow kControls[] = {
      1, 1, 5, 27, 5, 0, kNoFlags},
     {2, "Command1", ControlKind::CommandButton, 0, "E&xit Help", 12, 2, 3, 25, 0, 0, kCancel | kTabStop},
     {3, "Label11", ControlKind::Label, 0, "7QF Shell: 7Q shells project", 15, 1, 1, 28, 1, 8, kNoFlags},
-    {4, "Label12", ControlKind::Label, 0, "Written and made by the 7Q shells project for the 7Q package",
+    {4, "Label12", ControlKind::Label, 0, "7QF Shell, written and made by the 7Q shells project",
      17, 0, 3, 30, 2, 8, kNoFlags},
     {5, "Command2", ControlKind::CommandButton, 0, "&Read 7Q Info", 6, 2, 3, 25, 3, 0, kTabStop},
     {6, "Command3", ControlKind::CommandButton, 0, "R&ead 7QF Shell docs", 9, 2, 3, 25, 4, 0, kTabStop},
