@@ -106,6 +106,7 @@ void on_stop(int) {
         std::raise(SIGTSTP);
         struct sigaction sa {};
         sa.sa_handler = on_stop;
+        sa.sa_flags = SA_RESTART;
         sigaction(SIGTSTP, &sa, nullptr);
     }
     errno = saved_errno;
