@@ -3,7 +3,8 @@
 //   platform_demo [idle] [--alt] [--noblink] [--mouse] [--rows=43|50]
 // "idle" only waits for a key and ends; "print" prints a line on the
 // console before it takes the screen, and one after. The key s runs the command
-// interpreter (COMSPEC) with the terminal handed over, and then shows "back".
+// interpreter (COMSPEC) with the terminal handed over, and then shows "back";
+// the key w shows "sleeping", sleeps 3 seconds and shows "awake".
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
         if (e.kind == pf::Event::Kind::Key && e.key == "\x1b") break;
         if (e.kind == pf::Event::Kind::Key && e.key == "b") pf::beep();
         if (e.kind == pf::Event::Kind::Key && e.key == "q") pf::end_program(3);
+        if (e.kind == pf::Event::Kind::Key && e.key == "w") {
+            text(15, 0, "sleeping", 7);
+            pf::clk::sleep(3);
+            text(15, 0, "awake   ", 7);
+        }
         if (e.kind == pf::Event::Kind::Key && e.key == "s") {
             pf::dos::run_command("");
             text(15, 0, "back", 7);

@@ -119,6 +119,15 @@ TEST(PlatformE2E, OnlyDifferencesAreSent) {
     EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
 }
 
+TEST(PlatformE2E, SleepShowsTheScreenFirst) {
+    Terminal t(demo());
+    ASSERT_TRUE(drawn(t));
+    t.send("w");
+    // Seen well before the 3 seconds are over: the sleep sent it.
+    EXPECT_TRUE(t.wait_row(15, "sleeping", 2));
+    EXPECT_TRUE(t.wait_row(15, "awake", 5));
+}
+
 TEST(PlatformE2E, BellAtTheNextWait) {
     Terminal t(demo());
     ASSERT_TRUE(drawn(t));

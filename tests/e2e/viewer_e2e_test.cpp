@@ -1,0 +1,247 @@
+// The packaged help viewers 7QF12HLP and 7QG1HLP end to end: the real
+// programs in a pseudo-terminal, their first screen, the main keys, a copy
+// checked byte for byte, the help screen, the usage text to a file, and the
+// terminal given back on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = e2e::keys;
+using e2e::Terminal;
+
+const std::string kKeyBar = "== Press F1 for Help, PgDn, PgUp, Esc to Quit " + std::string(34, '=');
+const std::string kMouseBar =
+    "== [F1=Help] [Esc] [Alt-M] [Alt-B] [Alt-D] [PgUp] [PgDn] [Find] [F3]  \x1b \x1a \x18 \x19 ==";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string rtrim(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    std::string t = text;
+    t.resize(width, ' ');
+    return t;
+}
+
+// The help document a program carries, as its lines.
+std::vector<std::string> document_lines(const std::string& program) {
+    const fs::path doc = fs::path(__FILE__).parent_path() / "../../packaging/docs" / (program + ".TXT");
+    std::vector<std::string> lines;
+    std::ifstream in(doc, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::size_t widest(const std::vector<std::string>& lines) {
+    std::size_t w = 0;
+    for (const std::string& l : lines) w = std::max(w, l.size());
+    return w;
+}
+
+// The StatusLine figures: " Line ddddd:ddddd Col dddd:dddd===".
+std::string figures(int top, std::size_t count, std::size_t wide) {
+    char text[64];
+    std::snprintf(text, sizeof text, " Line %5d:%5zu Col %4d:%4zu===", top, count, 1, wide);
+    return text;
+}
+
+struct Shipped {
+    const char* program;
+    const char* title;
+};
+const Shipped kShipped[] = {{"7QF12HLP", "7QF Shell 1.2 Docs"}, {"7QG1HLP", "7Q BRAMLOCK Shell 1.0 Docs"}};
+constexpr const char* kDate = "11/07/19 08:56";
+
+// The terminal as the program found it: line input, echo, cursor shown,
+// no mouse reporting, the primary screen.
+void expect_given_back(const Terminal& t) {
+    EXPECT_TRUE(t.tty_canonical());
+    EXPECT_TRUE(t.tty_echo());
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_FALSE(t.alt_screen());
+}
+
+class ViewerE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/7qve2e-XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    e2e::Launch program(const std::string& name, bool mouse) const {
+        e2e::Launch l;
+        l.program = e2e::program_path(name);
+        l.env = {{"COMSPEC", "/bin/false"}};
+        if (!mouse) l.env.push_back({"SEVENQ_MOUSE", "off"});
+        l.unset = {"TAVI", "SEVENQ_ADAPTER", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"};
+        if (mouse) l.unset.push_back("SEVENQ_MOUSE");
+        l.cwd = dir_.string();
+        return l;
+    }
+
+    // The first screen has arrived whole: the top bar, the StatusLine.
+    static bool first_screen(Terminal& t, const std::string& bar) {
+        return t.wait_for([&] {
+            return t.row_bytes(0) == bar && t.row_text(t.rows() - 1).find(" Line ") != std::string::npos;
+        });
+    }
+    // Rows 2 to 24 show the document lines from `top` on.
+    static void expect_lines_from(const Terminal& t, const std::vector<std::string>& lines, std::size_t top) {
+        for (int r = 1; r <= 23; ++r) {
+            const std::size_t k = top - 1 + static_cast<std::size_t>(r - 1);
+            const std::string want = k < lines.size() ? lines[k].substr(0, 80) : "";
+            EXPECT_EQ(rtrim(t.row_bytes(r)), rtrim(want)) << "row " << r + 1;
+        }
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ViewerE2E, FirstScreenOfEachProgram) {
+    for (const Shipped& s : kShipped) {
+        for (bool mouse : {false, true}) {
+            SCOPED_TRACE(std::string(s.program) + (mouse ? " with a mouse" : " without a mouse"));
+            const std::vector<std::string> lines = document_lines(s.program);
+            ASSERT_GT(lines.size(), 46u);
+            Terminal t(program(s.program, mouse));
+            ASSERT_TRUE(t.started());
+            ASSERT_TRUE(first_screen(t, mouse ? kMouseBar : kKeyBar)) << t.screen_text();
+            expect_lines_from(t, lines, 1);
+            EXPECT_EQ(t.row_bytes(24),
+                      "==" + padded(s.title, 29) + " " + kDate + figures(1, lines.size(), widest(lines)));
+            t.send(keys::esc());
+            EXPECT_EQ(t.wait_exit(), 0);
+            expect_given_back(t);
+        }
+    }
+}
+
+TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    Terminal t(program("7QF12HLP", false));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar));
+
+    t.send(keys::page_down());
+    ASSERT_TRUE(t.wait_row(24, figures(21, lines.size(), widest(lines)))) << t.row_text(24);
+    expect_lines_from(t, lines, 21);
+
+    // A search ignoring case puts the hit three lines below the top.
+    t.send("f");
+    ASSERT_TRUE(t.wait_row(24, "Search for what character string?"));
+    t.send("SEQUENCING" + keys::enter());
+    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines)))) << t.screen_text();
+    const int hit_row = 1 + 3;
+    const std::size_t hit_col = lines[45].find("sequencing");
+    ASSERT_NE(hit_col, std::string::npos);
+    EXPECT_EQ(t.cell(hit_row, static_cast<int>(hit_col)).fg, 14);
+    EXPECT_EQ(t.cell(hit_row, static_cast<int>(hit_col)).bg, 3);
+
+    // Mark the top and the bottom line of the screen and copy them.
+    t.send(keys::alt('m'));
+    t.send(keys::alt('b'));
+    t.send(keys::alt('c'));
+    ASSERT_TRUE(t.wait_row(24, "COPY <F>ile, <M>arked text, or <S>creen")) << t.row_text(24);
+    t.send("m");
+    ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
+    t.send("OUT.TXT" + keys::enter());
+    const fs::path out = dir_ / "OUT.TXT";
+    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines))));
+    std::string want;
+    for (std::size_t k = 43; k <= 65; ++k) want += lines[k - 1] + "\r\n";
+    EXPECT_EQ(read_file(out), want);
+
+    t.send(keys::f(1));
+    ASSERT_TRUE(t.wait_text("Press a key to return to document")) << t.screen_text();
+    EXPECT_TRUE(t.wait_text("move screen's worth in doc"));
+    t.send(" ");
+    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines))));
+    expect_lines_from(t, lines, 43);
+
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+    // The last frame stays: the bottom row blanked, the cursor on the row above.
+    EXPECT_EQ(t.row_text(24), "");
+    EXPECT_EQ(rtrim(t.row_bytes(23)), rtrim(lines[64].substr(0, 80)));
+    EXPECT_EQ(t.cursor_row(), 23);
+    EXPECT_EQ(t.cursor_col(), 0);
+}
+
+// "viewer /? > file": the whole usage text in the file, none of it on the
+// terminal, exit code 255.
+TEST_F(ViewerE2E, UsageTextToARedirectedOutput) {
+    const fs::path file = dir_ / "usage.txt";
+    e2e::Launch l = program("7QG1HLP", false);
+    l.args = {"-c", "exec '" + l.program + "' /? > '" + file.string() + "'"};
+    l.program = "/bin/sh";
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.wait_exit(), 255);
+    expect_given_back(t);
+    const std::string usage = read_file(file);
+    EXPECT_EQ(usage.rfind("C:\\UTIL\\ viewer, ", 0), 0u) << usage;
+    EXPECT_NE(usage.find("\n  C:\\UTIL\\ [ /line ]\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n  /? or /HELP or HELP gives you this syntactical help\n"), std::string::npos);
+    EXPECT_EQ(usage.find("-- more --"), std::string::npos);
+    const std::string last = "\n\nOnce you're in the program, press F1 to see a list of key options.\n";
+    ASSERT_GE(usage.size(), last.size());
+    EXPECT_EQ(usage.substr(usage.size() - last.size()), last);
+    int count = 0;
+    for (char c : usage) count += c == '\n';
+    EXPECT_EQ(count, 30);
+    EXPECT_EQ(t.screen_text().find("viewer"), std::string::npos);
+}
+
+// A bad switch: the usage text with its pause on the screen, then 255.
+TEST_F(ViewerE2E, BadSwitchEndsWith255) {
+    e2e::Launch l = program("7QF12HLP", false);
+    l.args = {"/NOSUCH"};
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_text("Unexpected parameter \"/NOSUCH\""));
+    ASSERT_TRUE(t.wait_text("-- more -- -- press any key, Esc to abort"));
+    t.send(" ");
+    ASSERT_TRUE(t.wait_text("Once you're in the program, press F1"));
+    EXPECT_EQ(t.wait_exit(), 255);
+    expect_given_back(t);
+}
+
+TEST_F(ViewerE2E, SignalsGiveTheTerminalBack) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        Terminal t(program("7QF12HLP", true));
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(first_screen(t, kMouseBar));
+        t.signal(sig);
+        const std::optional<int> code = t.wait_exit();
+        ASSERT_TRUE(code.has_value());
+        EXPECT_NE(*code, 0);
+        expect_given_back(t);
+    }
+}
+
+}  // namespace
