@@ -420,4 +420,14 @@ bool Terminal::tty_echo() const {
     return (t.c_lflag & ECHO) != 0;
 }
 
+std::string modes_not_given_back(const Terminal& t) {
+    std::string out;
+    if (!t.tty_canonical()) out += "no line input; ";
+    if (!t.tty_echo()) out += "no echo; ";
+    if (!t.cursor_visible()) out += "cursor hidden; ";
+    if (t.mouse_mode() != VTERM_PROP_MOUSE_NONE) out += "mouse reporting on; ";
+    if (t.alt_screen()) out += "alternate screen; ";
+    return out;
+}
+
 }  // namespace e2e

@@ -133,4 +133,8 @@ private:
     std::vector<std::pair<int, int>> resize_requests_;
 };
 
+// What is not as a program must leave the terminal: line input and echo,
+// the cursor shown, no mouse reporting, the primary screen. Empty when all is.
+std::string modes_not_given_back(const Terminal& t);
+
 }  // namespace e2e

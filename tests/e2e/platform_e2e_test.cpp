@@ -32,15 +32,7 @@ bool drawn(Terminal& t) {
     });
 }
 
-// The terminal as the program found it: line input, echo, cursor shown,
-// no mouse reporting, the primary screen.
-void expect_given_back(const Terminal& t) {
-    EXPECT_TRUE(t.tty_canonical());
-    EXPECT_TRUE(t.tty_echo());
-    EXPECT_TRUE(t.cursor_visible());
-    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
-    EXPECT_FALSE(t.alt_screen());
-}
+void expect_given_back(const Terminal& t) { EXPECT_EQ(e2e::modes_not_given_back(t), ""); }
 
 TEST(PlatformE2E, ScreenReadBackCellForCell) {
     Terminal t(demo());
@@ -138,7 +130,8 @@ TEST(PlatformE2E, BellAtTheNextWait) {
 TEST(PlatformE2E, TerminalGivenBackAfterSigterm) {
     Terminal t(demo({"--alt", "--mouse"}));
     ASSERT_TRUE(drawn(t));
-    EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_MOVE);
+    EXPECT_EQ(e2e::modes_not_given_back(t),
+              "no line input; no echo; mouse reporting on; alternate screen; ");
     t.signal(SIGTERM);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
     expect_given_back(t);
