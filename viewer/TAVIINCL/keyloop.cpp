@@ -158,30 +158,20 @@ After search_previous(int, Loop&) {
 
 // ---- Marks ----
 
-After mark_top(int, Loop&) {
+// Alt-M moves the first mark to the top line and Alt-B the last mark to
+// the bottom line; the two change places when they would cross.
+void mark_towards(std::int16_t line, std::int16_t other_end) {
     ViewState& s = S();
-    const std::int16_t t = s.TopLine;
-    if (s.MarkFirst == 0 && s.MarkLast == 0) {
-        s.MarkFirst = s.MarkLast = t;
-    } else if (t > s.MarkLast) {
-        s.MarkFirst = s.MarkLast;
-        s.MarkLast = t;
-    } else {
-        s.MarkFirst = t;
-    }
+    if (s.MarkFirst == 0 && s.MarkLast == 0) other_end = line;
+    s.MarkFirst = std::min(line, other_end);
+    s.MarkLast = std::max(line, other_end);
+}
+After mark_top(int, Loop&) {
+    mark_towards(S().TopLine, S().MarkLast);
     return After::Redraw;
 }
 After mark_bottom(int, Loop&) {
-    ViewState& s = S();
-    const auto b = static_cast<std::int16_t>(std::min(s.TopLine + R() + 2, N()));
-    if (s.MarkFirst == 0 && s.MarkLast == 0) {
-        s.MarkFirst = s.MarkLast = b;
-    } else if (b < s.MarkFirst) {
-        s.MarkLast = s.MarkFirst;
-        s.MarkFirst = b;
-    } else {
-        s.MarkLast = b;
-    }
+    mark_towards(static_cast<std::int16_t>(std::min(S().TopLine + R() + 2, N())), S().MarkFirst);
     return After::Redraw;
 }
 After unmark(int, Loop&) {
