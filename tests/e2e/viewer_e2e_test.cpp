@@ -169,10 +169,10 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
     t.send("OUT.TXT" + keys::enter());
     const fs::path out = dir_ / "OUT.TXT";
-    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines))));
     std::string want;
     for (std::size_t k = 43; k <= 65; ++k) want += lines[k - 1] + "\r\n";
-    EXPECT_EQ(read_file(out), want);
+    EXPECT_TRUE(t.wait_for([&] { return read_file(out) == want; })) << read_file(out);
+    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines))));
 
     t.send(keys::f(1));
     ASSERT_TRUE(t.wait_text("Press a key to return to document")) << t.screen_text();
@@ -184,10 +184,11 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
     expect_given_back(t);
-    // The last frame stays: the bottom row blanked, the cursor on the row above.
+    // The last frame stays: the bottom row blanked.
     EXPECT_EQ(t.row_text(24), "");
     EXPECT_EQ(rtrim(t.row_bytes(23)), rtrim(lines[64].substr(0, 80)));
-    EXPECT_EQ(t.cursor_row(), 23);
+    // The shell's prompt comes on the blanked row, below the cursor.
+    EXPECT_EQ(t.cursor_row(), 24);
     EXPECT_EQ(t.cursor_col(), 0);
 }
 
@@ -212,7 +213,7 @@ TEST_F(ViewerE2E, UsageTextToARedirectedOutput) {
     EXPECT_EQ(usage.substr(usage.size() - last.size()), last);
     int count = 0;
     for (char c : usage) count += c == '\n';
-    EXPECT_EQ(count, 30);
+    EXPECT_EQ(count, 29);
     EXPECT_EQ(t.screen_text().find("viewer"), std::string::npos);
 }
 

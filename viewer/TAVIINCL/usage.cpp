@@ -87,12 +87,15 @@ std::string wait_key_or_press() {
 }  // namespace
 
 void MOREPAUS(const std::string& message) {
+    // With the output redirected nothing is read, not even to throw keys
+    // away: a read takes the screen, and the rest of the text would miss
+    // the redirected output.
+    if (ISREDIR() != 0) return;
     pf::kb::discard();
     if (vs().MouseButtons != 0) {
         std::int16_t left = 0, right = 0;
         MOUPRESS(left, right);   // presses from before the pause do not answer it
     }
-    if (ISREDIR() != 0) return;
     pf::con::color(15, 0);
     pf::con::print(message + " -- press any key, Esc to abort");
     pf::con::color(7, 0);
