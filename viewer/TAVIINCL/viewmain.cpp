@@ -46,8 +46,9 @@ LoadedDocument document_or_end() {
     pf::end_program(255);
 }
 
-}  // namespace
-
+// The colours found at start, the bottom row blanked, the cursor on the
+// row above, the ROM font back when glyphs were loaded, the pointer hidden,
+// exit code 0. The screen height stays.
 [[noreturn]] void exit_sequence() {
     ViewState& s = vs();
     pf::con::color(s.StartForeground, s.StartBackground);
@@ -58,6 +59,8 @@ LoadedDocument document_or_end() {
     if (s.MouseButtons != 0) MOUHIDE();
     pf::end_program(0);
 }
+
+}  // namespace
 
 void VIEWMAIN(int argc, char** argv) {
     (void)argc;
