@@ -85,13 +85,13 @@ std::string without_trailing_blanks(std::string s) {
 
 std::string EDITFLD(std::int16_t column, std::int16_t row, const std::string& initial,
                     std::int16_t width, std::int16_t fg, std::int16_t bg) {
+    if (width < 1) return initial;
     const bool mouse = vs().MouseButtons != 0;
     std::int16_t mouse_row = 0, mouse_col = 0;
     if (mouse) {
         MOUPOS(mouse_row, mouse_col);
         MOUHIDE();
     }
-    if (width < 1) return initial;
 
     Field f{column, row, width, ATTRBYTE(fg, bg), ATTRBYTE(bg, fg),
             (initial + std::string(static_cast<std::size_t>(width), ' ')).substr(0, static_cast<std::size_t>(width)),
