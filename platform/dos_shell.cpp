@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -97,11 +96,6 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     }
     wait_child(s.pid);
     return true;
-}
-
-bool is_executable_file(const std::string& host) {
-    struct stat sb {};
-    return ::stat(host.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && ::access(host.c_str(), X_OK) == 0;
 }
 
 // An executable in `dir` whose name is `word` without regard to case.

@@ -4,12 +4,34 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/dos_state.h"
+
 namespace pf::dos {
 
+bool is_executable_file(const std::string& path) {
+    struct stat sb {};
+    return ::stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 namespace {
+
+// The file to start: a name holding a slash as it stands, any other name
+// the first executable of that name along PATH. Not execvp, which runs a
+// file of no executable format through /bin/sh: a data file that happens
+// to be executable (as every file on a FAT medium is) must not become a
+// shell script.
+std::string program_file(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    for (const auto& dir : host_path_dirs()) {
+        const std::string candidate = dir + "/" + program;
+        if (is_executable_file(candidate)) return candidate;
+    }
+    return "";
+}
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -30,7 +52,7 @@ struct ChildFds {
 };
 
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void child(char* const* argv, const char* cwd, const ChildFds& fds) {
+[[noreturn]] void child(const char* file, char* const* argv, const char* cwd, const ChildFds& fds) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP}) ::sigaction(sig, &dfl, nullptr);
@@ -39,7 +61,7 @@ struct ChildFds {
         (::dup2(fds.null_out, STDOUT_FILENO) < 0 || ::dup2(fds.null_out, STDERR_FILENO) < 0))
         child_failed(fds.report);
     if (cwd[0] && ::chdir(cwd) != 0) child_failed(fds.report);
-    ::execvp(argv[0], argv);
+    ::execv(file, argv);
     child_failed(fds.report);
 }
 
@@ -47,6 +69,11 @@ struct ChildFds {
 
 Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options) {
     Spawned out;
+    const std::string file = program_file(program);
+    if (program.empty() || file.empty()) {
+        out.error = std::strerror(ENOENT);
+        return out;
+    }
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -63,7 +90,7 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
         return out;
     }
     const pid_t pid = ::fork();
-    if (pid == 0) child(argv.data(), options.cwd.c_str(), {report[1], in[0], null_out});
+    if (pid == 0) child(file.c_str(), argv.data(), options.cwd.c_str(), {report[1], in[0], null_out});
     const int fork_errno = errno;
     close_fd(report[1]);
     close_fd(in[0]);

@@ -23,8 +23,11 @@ struct SpawnOptions {
 
 // Starts `program` (a path, or a name looked up along PATH) with `args`
 // after it. The exec's own failure is reported here, not as a child that
-// ends at once.
+// ends at once; a file of no executable format is refused, never handed
+// to a shell.
 Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options);
+// A regular file that we may execute.
+bool is_executable_file(const std::string& path);
 // Waits for the child to end; its status is not examined.
 void wait_child(pid_t pid);
 

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
 #include "platform/tests/dos_world.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A host program that appends its working directory and its arguments,
 // each in <>, as one line to the file `log`.
@@ -71,6 +74,21 @@ TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
     run("OTHER x");
     EXPECT_EQ(w.read("log"), "work " + w.host("c/Work") + "\nother " + w.host("c/Work") + "<x>\n");
     EXPECT_EQ(run("NOSUCH"), "Bad command or file name\n");
+}
+
+// A file with the execute bit but no executable format (every file on a
+// FAT medium has the bit) is refused, never run by a shell as a script.
+TEST_F(Shell, AnExecutableDataFileIsNotRunThroughAShell) {
+    const std::string notes = w.file("c/Work/notes.txt", "echo ran >> '" + w.host("log") + "'\n");
+    ::chmod(notes.c_str(), 0755);
+    const std::string out = run("NOTES.TXT");
+    EXPECT_NE(out.find("NOTES.TXT: "), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(w.host("log")));
+    w.env("COMSPEC", notes);
+    bool ok = true;
+    run("DIR", "", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fs::exists(w.host("log")));
 }
 
 TEST_F(Shell, ArgumentsPassUnchangedExceptForGroupingQuotes) {
