@@ -10,7 +10,8 @@ bool read_appended_part(int file_number, const std::string& host_path, std::stri
                         std::int64_t& image_end) {
     std::optional<std::uint64_t> end = pf::dos::load_image_end(host_path);
     std::int64_t length = pf::dos::length(file_number);
-    if (!end || length < 0 || static_cast<std::int64_t>(*end) > length) return false;
+    // Compared unsigned: a damaged header may name an end past any signed size.
+    if (!end || length < 0 || *end > static_cast<std::uint64_t>(length)) return false;
     image_end = static_cast<std::int64_t>(*end);
     appended.assign(static_cast<std::size_t>(length - image_end), '\0');
     if (!pf::dos::seek(file_number, image_end)) return false;

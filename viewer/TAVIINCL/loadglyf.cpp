@@ -22,9 +22,10 @@ std::string program_path_upper() {
     return buffer.substr(0, std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(length)));
 }
 
+// Files are opened for input: a binary open would create a missing one.
 std::string read_whole_file(const std::string& dos_name) {
     int number = pf::dos::free_file();
-    if (number <= 0 || pf::dos::open(number, dos_name, pf::dos::Mode::Binary) != pf::dos::Ok)
+    if (number <= 0 || pf::dos::open(number, dos_name, pf::dos::Mode::Input) != pf::dos::Ok)
         return {};
     std::int64_t length = pf::dos::length(number);
     std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
@@ -38,7 +39,7 @@ std::string read_whole_file(const std::string& dos_name) {
 std::string read_program_appended() {
     int number = pf::dos::free_file();
     if (number <= 0 ||
-        pf::dos::open(number, pf::dos::program_path(), pf::dos::Mode::Binary) != pf::dos::Ok)
+        pf::dos::open(number, pf::dos::program_path(), pf::dos::Mode::Input) != pf::dos::Ok)
         return {};
     std::string appended;
     std::int64_t image_end = 0;
@@ -57,6 +58,10 @@ bool is_development_program(const std::string& exe_path) {
             return true;
     }
     return false;
+}
+
+GlyphResult read_glyph_file(const std::string& dos_name) {
+    return read_glyph_block(read_whole_file(dos_name));
 }
 
 GlyphResult glyph_block_at(std::string_view appended, int block_number) {
@@ -82,7 +87,7 @@ void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::st
 
     std::string exe_path = program_path_upper();
     GlyphResult block = is_development_program(exe_path)
-                            ? read_glyph_block(read_whole_file(glyph_file))
+                            ? read_glyph_file(glyph_file)
                             : glyph_block_at(read_program_appended(), block_number);
     if (!block.error.ok) return;
     install_glyphs(block.glyphs, logo_text);

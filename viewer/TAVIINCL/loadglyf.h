@@ -30,6 +30,10 @@ void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::st
 // next help screen).
 void install_glyphs(const GlyphSet& glyphs, std::string& logo_text);
 
+// The glyph block of a glyph file (the development setting's), read from
+// its first byte; a missing file is an error and is not created.
+GlyphResult read_glyph_file(const std::string& dos_name);
+
 // The glyph block `block_number` (1-based) within the appended part.
 GlyphResult glyph_block_at(std::string_view appended, int block_number);
 

@@ -9,6 +9,7 @@
 #include "TAVIINCL/viewstate.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
+#include "viewer/tests/dosworld.h"
 
 namespace tavi {
 namespace {
@@ -275,6 +276,48 @@ TEST(Glyphs, BlockChainAndDevelopmentNames) {
     EXPECT_TRUE(is_development_program("C:\\TAVI.EXE"));
     EXPECT_FALSE(is_development_program("C:\\TAVI\\7QG1HLP"));
     EXPECT_FALSE(is_development_program("C:\\BIN\\MYTAVI"));
+}
+
+// A 64-bit ELF header naming its section header table at `shoff`.
+std::string elf_header_with_sections_at(std::uint64_t shoff) {
+    std::string h(64, '\0');
+    h.replace(0, 4, "\x7f" "ELF");
+    h[4] = 2;  // 64-bit
+    h[5] = 1;  // little-endian
+    for (int i = 0; i < 8; ++i) h[0x28 + i] = static_cast<char>((shoff >> (8 * i)) & 0xFF);
+    h[0x3A] = 64;  // section header size
+    h[0x3C] = 1;   // one section
+    return h;
+}
+
+TEST(Document, AProgramWhoseImageEndLiesPastItsEndIsRefused) {
+    testing_dos::DosWorld world;
+    const std::string dir = world.drive('C');
+    pf::dos::set_current_drive('C');
+    const std::uint64_t shoffs[] = {1000, 0x8000000000000000u, 0xFFFFFFFFFFFFFF00u};
+    for (std::uint64_t shoff : shoffs) {
+        world.file('C', "PROG", elf_header_with_sections_at(shoff) + std::string(100, 'x'));
+        ASSERT_EQ(pf::dos::open(1, "C:\\PROG", pf::dos::Mode::Input), pf::dos::Ok);
+        ReadResult r = read_program_document(1, dir + "/PROG");
+        pf::dos::close(1);
+        EXPECT_FALSE(r.error.ok) << shoff;
+        EXPECT_FALSE(r.error.message.empty());
+    }
+}
+
+TEST(Glyphs, TheGlyphFileIsReadAndAMissingOneNotCreated) {
+    testing_dos::DosWorld world;
+    world.drive('C');
+    pf::dos::set_current_drive('C');
+    DocumentSource s = crlf_source();
+    world.file('C', "GLYPHS.BIN", encode_glyph_block(s.glyphs).bytes);
+    GlyphResult good = read_glyph_file("GLYPHS.BIN");
+    ASSERT_TRUE(good.error.ok) << good.error.message;
+    EXPECT_EQ(good.glyphs.logo_text, s.glyphs.logo_text);
+    EXPECT_EQ(good.glyphs.glyphs.size(), 3u);
+
+    EXPECT_FALSE(read_glyph_file(kDevGlyphFile).error.ok);
+    EXPECT_FALSE(pf::dos::file_exists(kDevGlyphFile));
 }
 
 TEST(Glyphs, NothingLoadedWithoutAVga) {
