@@ -89,9 +89,12 @@ void more_rows(Pass&) {
 }
 
 // Three characters per set: two for the foreground, one for the background.
+// The numbers are whole from the start, as the colour sets keep them, so
+// the defaults test and the range checks see the values that will be used
+// (a foreground of .4 is 0 and leaves set 1 at 0 on 0).
 void colour_set(Pass& p, std::size_t set, const std::string& digits) {
-    p.colors[set][0] = pf::val(digits.substr(0, 2));
-    p.colors[set][1] = pf::val(digits.size() > 2 ? digits.substr(2, 1) : "");
+    p.colors[set][0] = pf::round_half_even(pf::val(digits.substr(0, 2)));
+    p.colors[set][1] = pf::round_half_even(pf::val(digits.size() > 2 ? digits.substr(2, 1) : ""));
 }
 
 void colours(Pass& p) {

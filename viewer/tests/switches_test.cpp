@@ -130,6 +130,11 @@ TEST_F(Switches, AcceptedWords) {
         {{"/MONO", "/color"}, [] { EXPECT_EQ(vs().Mono, 0); }},
         {{"/COLOR=000", "151", "157", "143"}, [] { expect_colours(kColourDefaults, "000"); }},
         {{"/COLOR=150", "151", "157", "143"}, [] { expect_colours(kColourDefaults, "150"); }},
+        // Whole numbers from the start: a foreground of .4 is 0, so set 1 is
+        // 0 on 0 and every set takes the defaults.
+        {{"/COLOR=.40", "115", "040", "123"}, [] { expect_colours(kColourDefaults, ".40"); }},
+        {{"/COLOR=.60", "115", "040", "123"},
+         [] { expect_colours({{1, 11, 4, 12}, {0, 5, 0, 3}}, ".60"); }},
         {{"/COLOR=070", "115", "040", "123"},
          [] { expect_colours({{7, 11, 4, 12}, {0, 5, 0, 3}}, "070"); }},
         {{"/COLOR=150", "/MONO"},
