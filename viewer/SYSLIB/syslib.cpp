@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::int16_t kTrue = -1;
 constexpr std::int16_t kFalse = 0;
-// DOS hands names over in an 80-byte buffer: 79 characters and a zero byte.
-constexpr std::size_t kPathBufferChars = 79;
 
 std::int16_t truth(bool b) { return b ? kTrue : kFalse; }
 
@@ -25,9 +23,11 @@ bool page_shown(std::int16_t page) {
     return page == 0 || !pf::screen().colour();
 }
 
-// The name as DOS sees it in the path buffer.
+// The name as DOS sees it in the path buffer: up to a zero byte. The
+// buffer is as long as the host's paths, so a file deep in the host's
+// folders (the program's own directory, a PATH entry) is still found.
 std::string path_buffer(const std::string& name) {
-    std::string copy = name.substr(0, std::min(name.size(), kPathBufferChars));
+    std::string copy = name;
     const std::size_t zero = copy.find('\0');
     if (zero != std::string::npos) copy.resize(zero);
     return copy;

@@ -47,7 +47,8 @@ void REVSTR(std::string& text);
 // -1 when a file of that name exists and can be opened for reading.
 std::int16_t FILEXIST(const std::string& name);
 // The running program's full path, upper-cased a-z, into the first length
-// places of buffer (never past its end); length := the path's length.
+// places of buffer (which grows when the path is longer); length := the
+// path's length.
 void EXEPATH(std::string& buffer, std::int16_t& length);
 std::string CURDRIVE();                           // one upper-case letter
 // A backslash and the drive's current directory; empty on failure.

@@ -293,14 +293,23 @@ TEST_F(SyslibDos, FileExists) {
     EXPECT_EQ(pf::headless::row_text(0), std::string(80, ' '));
 }
 
-TEST_F(SyslibDos, NameIsTestedByItsFirst79Characters) {
-    // 79 characters name the file; what follows is never seen.
-    std::string name = "C:\\DOCS\\";
-    const std::string base = std::string(79 - name.size() - 4, 'A');
-    world.file('C', "DOCS/" + base + ".TXT", "x");
-    name += base + ".TXT";
-    ASSERT_EQ(name.size(), 79u);
-    EXPECT_EQ(FILEXIST(name + "ZZZ"), -1);
+TEST_F(SyslibDos, LongNamesAreTestedWhole) {
+    // Paths are as long as the host's: a name past 79 characters is neither
+    // cut nor refused.
+    std::string dir = "DOCS";
+    for (char c = 'A'; c <= 'J'; ++c) dir += "/" + std::string(8, c);
+    world.mkdir('C', dir);
+    world.file('C', dir + "/README.TXT", "x");
+    std::string dos_dir = "C:\\" + dir;
+    for (char& c : dos_dir)
+        if (c == '/') c = '\\';
+    const std::string name = dos_dir + "\\README.TXT";
+    ASSERT_GT(name.size(), 100u);
+    EXPECT_EQ(FILEXIST(name), -1);
+    EXPECT_EQ(FILEXIST(name + "X"), 0);
+    EXPECT_EQ(FILEXIST(name.substr(0, 79)), 0);
+    EXPECT_EQ(DIREXIST(dos_dir), -1);
+    EXPECT_EQ(DIREXIST(dos_dir + "\\README.TXT"), 0);
 }
 
 TEST_F(SyslibDos, DrivesAndDirectories) {
