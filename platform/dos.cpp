@@ -324,16 +324,23 @@ std::string current_host_dir() {
 // ---- Names ----------------------------------------------------------------
 
 std::vector<NameEntry> dos_names(const std::string& host_dir) {
-    std::vector<std::string> hosts;
+    // The entry type comes from the directory listing itself, so naming the
+    // entries of a large directory (a PATH entry) costs no stat per entry;
+    // only links are followed.
+    std::vector<std::pair<std::string, bool>> hosts;
     std::error_code ec;
-    for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec))
-        hosts.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        hosts.emplace_back(it->path().filename().string(), it->is_directory(type_ec));
+    }
     std::sort(hosts.begin(), hosts.end());
-    const auto dos = names::assign(hosts);
+    std::vector<std::string> host_names;
+    host_names.reserve(hosts.size());
+    for (const auto& h : hosts) host_names.push_back(h.first);
+    const auto dos = names::assign(host_names);
     std::vector<NameEntry> out;
     out.reserve(hosts.size());
-    for (std::size_t i = 0; i < hosts.size(); ++i)
-        out.push_back({dos[i], hosts[i], is_dir(join_host(host_dir, hosts[i]))});
+    for (std::size_t i = 0; i < hosts.size(); ++i) out.push_back({dos[i], hosts[i].first, hosts[i].second});
     return out;
 }
 
