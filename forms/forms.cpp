@@ -120,10 +120,13 @@ void ShowScreen() {
 }
 
 namespace {
+constexpr int kTheForm = -2;   // SetFocus on ControlNumber 0: the form itself
+
+// i is an index into the controls (0 the first of them), or kTheForm.
 void focus_on(const FormPtr& lf, int i) {
     if (!lf) return;
-    if (i == 0 || can_focus(*lf, i)) {
-        if (i > 0) lf->focus = i;
+    if (i == kTheForm || can_focus(*lf, i)) {
+        if (i != kTheForm) lf->focus = i;
         if (lf->shown && !toolkit().modal) bring_to_front(lf);
     }
     repaint();
@@ -133,7 +136,7 @@ void focus_on(const FormPtr& lf, int i) {
 void SetFocus(Form& form, int control) {
     const FormPtr lf = ensure_loaded(form);
     if (!lf) return;
-    focus_on(lf, control == 0 ? 0 : control_index(*lf, control, -1));
+    focus_on(lf, control == 0 ? kTheForm : control_index(*lf, control, -1));
 }
 
 void SetFocus(Form& form, std::string_view name) {

@@ -162,6 +162,26 @@ TEST_F(InputTest, SetFocusByNameIgnoresCase) {
     EXPECT_EQ(forms::GetProperty(main, 6, PropertyCode::Value), 1);
 }
 
+TEST_F(InputTest, SetFocusReachesTheFirstControlOfTheList) {
+    // ControlNumber 1 stands first in the list, by number and by name.
+    const struct {
+        const char* how;
+        void (*focus)(forms::Form&);
+    } cases[] = {
+        {"number", [](forms::Form& f) { forms::SetFocus(f, 1); }},
+        {"name", [](forms::Form& f) { forms::SetFocus(f, "check1"); }},
+    };
+    for (const auto& c : cases) {
+        forms::ResetToolkit();
+        trace.clear();
+        forms::Show(main);
+        c.focus(main);
+        pf::headless::keys(" ");
+        EXPECT_EQ(run(main), 255) << c.how;
+        EXPECT_EQ(trace, (std::vector<std::string>{"Check1"})) << c.how;
+    }
+}
+
 TEST_F(InputTest, UnloadingTheLastFormEndsTheLoop) {
     forms::Form* self = &main;
     main.events.insert(main.events.begin(),
