@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,7 +52,8 @@ bool read_line(std::string& line) {
 
 // One key: raw mode on a terminal, so no Enter is needed; the whole burst
 // of an escape sequence is read at once. Any other input gives one byte.
-void read_key() {
+// With a deadline (milliseconds), no key by then ends the wait.
+void read_key(int deadline_ms = -1) {
     char buf[16];
     termios saved {};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -62,9 +64,22 @@ void read_key() {
         raw.c_cc[VTIME] = 0;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    while (::read(STDIN_FILENO, buf, tty ? sizeof buf : 1) < 0 && errno == EINTR) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&in, 1, deadline_ms)) < 0 && errno == EINTR) {
+    }
+    while (ready > 0 && ::read(STDIN_FILENO, buf, tty ? sizeof buf : 1) < 0 && errno == EINTR) {
     }
     if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// The caller brings its screen back as soon as we return, so a failure
+// stays in view until a key, or for a few seconds.
+constexpr int kFailureShownMs = 5000;
+
+void show_failure(const std::string& text) {
+    out(text + "\n");
+    read_key(kFailureShownMs);
 }
 
 std::string refusal(std::size_t length) {
@@ -207,7 +222,7 @@ bool run_comspec(const std::string& comspec, const std::string& command) {
     std::string error;
     if (run_program(comspec_program(comspec), args, error)) return true;
     set_error("Cannot start the command interpreter " + comspec + ": " + error);
-    out(last_error_text() + "\n");
+    show_failure(last_error_text());
     return false;
 }
 
@@ -217,7 +232,7 @@ bool run_command(const std::string& command) {
     if (command.size() > kMaxCommand) {
         set_error(refusal(command.size()));
         release_terminal();
-        out(last_error_text() + "\n");
+        show_failure(last_error_text());
         reclaim_terminal();
         return false;
     }

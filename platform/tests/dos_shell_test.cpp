@@ -116,8 +116,9 @@ TEST_F(Shell, CommandsOverTheDosLimitAreRefused) {
     w.script("bin/rec", recorder(w.host("log"), "rec"));
     const std::string too_long = "rec " + std::string(121, 'x');
     ASSERT_EQ(too_long.size(), 125u);
-    const std::string out = run(too_long, "", &ok);
+    const std::string out = run(too_long, "kx", &ok);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(stdin_left, "x");   // the message stays until a key
     EXPECT_NE(out.find("too long (125 characters; at most 124)"), std::string::npos);
     EXPECT_NE(pf::dos::last_error_text().find("125"), std::string::npos);
     EXPECT_EQ(w.read("log"), "");   // nothing ran
@@ -146,8 +147,9 @@ TEST_F(Shell, ComspecAsADosPathOrANameAlongPath) {
 TEST_F(Shell, ComspecThatCannotStartIsReported) {
     w.env("COMSPEC", w.host("bin/missing.com"));
     bool ok = true;
-    const std::string out = run("CLS", "", &ok);
+    const std::string out = run("CLS", "kx", &ok);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(stdin_left, "x");   // the message stays until a key
     EXPECT_NE(out.find("Cannot start the command interpreter"), std::string::npos);
     EXPECT_NE(pf::dos::last_error_text().find("missing.com"), std::string::npos);
 }
