@@ -105,6 +105,18 @@ void expect_first_screen_at(int top_line, int code) {
     EXPECT_EQ(row(2), padded("Line " + std::to_string(top_line), 80));
 }
 
+// Left at exit in a taller mode: the mode stays, its last row blanked, the
+// cursor on the row above, the last document row as it was.
+void expect_left_in(int rows, int code) {
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pf::screen().rows(), rows);
+    EXPECT_TRUE(row_all(rows, kStatusAttr));
+    EXPECT_EQ(row(rows - 1), padded("Line " + std::to_string(rows - 2), 80));
+    EXPECT_EQ(row(1), kKeyBar);
+    EXPECT_EQ(pf::screen().cursor_row(), rows - 2);
+    EXPECT_EQ(pf::screen().cursor_col(), 0);
+}
+
 const std::vector<tavi::LogoRun> kTwoRuns = {{0x1E, "7Q LOGO\r\n"}, {0x4F, "second"}};
 std::string logo_prompt() { return std::string(22, ' ') + "Press a key to continue, Esc to quit" + std::string(22, ' '); }
 
@@ -153,6 +165,11 @@ pf::headless::Options no_mouse() {
     return o;
 }
 pf::headless::Options with_mouse() { return {}; }
+pf::headless::Options ega() {
+    pf::headless::Options o = no_mouse();
+    o.adapter = pf::Adapter::EGA;
+    return o;
+}
 pf::headless::Options redirected() {
     pf::headless::Options o = no_mouse();
     o.stdout_redirected = true;
@@ -237,15 +254,9 @@ const Case kCases[] = {
          EXPECT_NE(row(25).find(" Line    12:   30 "), std::string::npos) << row(25);
      }},
     {"LeavesFiftyRowsInPlace", with_lines(60), no_mouse(), {"/VGA"}, esc,
-     [](int code) {
-         EXPECT_EQ(code, 0);
-         EXPECT_EQ(pf::screen().rows(), 50);
-         EXPECT_TRUE(row_all(50, kStatusAttr));
-         EXPECT_EQ(row(49), padded("Line 48", 80));
-         EXPECT_EQ(row(1), kKeyBar);
-         EXPECT_EQ(pf::screen().cursor_row(), 48);
-         EXPECT_EQ(pf::screen().cursor_col(), 0);
-     }},
+     [](int code) { expect_left_in(50, code); }},
+    {"LeavesFortyThreeRowsInPlace", with_lines(60), ega(), {"/EGA"}, esc,
+     [](int code) { expect_left_in(43, code); }},
     {"ExitBlanksTheBottomRowOnly", {}, no_mouse(), {}, esc,
      [](int code) {
          EXPECT_EQ(code, 0);
