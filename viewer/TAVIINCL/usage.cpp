@@ -91,11 +91,9 @@ void MOREPAUS(const std::string& message) {
     // away: a read takes the screen, and the rest of the text would miss
     // the redirected output.
     if (ISREDIR() != 0) return;
+    // Only keys are thrown away: a press since the last look of the mouse
+    // answers the pause as a key does.
     pf::kb::discard();
-    if (vs().MouseButtons != 0) {
-        std::int16_t left = 0, right = 0;
-        MOUPRESS(left, right);   // presses from before the pause do not answer it
-    }
     pf::con::color(15, 0);
     pf::con::print(message + " -- press any key, Esc to abort");
     pf::con::color(7, 0);

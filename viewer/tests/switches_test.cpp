@@ -295,17 +295,20 @@ TEST_F(Switches, ThePauseOfTheUsageText) {
         std::string key;      // "" : a mouse click
         int code;
         bool aborted;
+        double wait = 0.5;    // before the answer
     } cases[] = {
         {{"/?"}, "\x1b", 0, true},
         {{"/WHAT"}, "\x1b", 0, true},
         {{"A.TXT", "B.TXT"}, "\x1b", 255, true},
         {{"/?"}, "x", 255, false},
         {{"/?"}, "", 255, false},
+        // A click from before the pause answers it: only keys are thrown away.
+        {{"/?"}, "", 255, false, 0},
     };
     for (const auto& c : cases) {
         start({.mouse_buttons = 2});
         pf::headless::key("q");   // waiting before the pause: thrown away
-        pf::headless::pause(0.5);
+        if (c.wait > 0) pf::headless::pause(c.wait);
         if (c.key.empty())
             pf::headless::click(3, 3);
         else
