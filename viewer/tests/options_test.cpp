@@ -144,8 +144,16 @@ TEST_F(Options, SearchInTheProgramsDirectory) {
     const std::filesystem::path file = exe.parent_path() / name;
     std::ofstream(file) << "x";
     const std::string found = FINDPATH(name);
+    // Below DOS 3 the program's path is unknown: its directory is the
+    // current one once more.
+    std::string old_dos;
+    {
+        EnvVar version("SEVENQ_DOSVER", "2.11");
+        old_dos = FINDPATH(name);
+    }
     std::filesystem::remove(file);
     EXPECT_EQ(found, "E:\\" + name);
+    EXPECT_EQ(old_dos, "");
 }
 
 TEST(SplitWords, Cases) {

@@ -372,6 +372,15 @@ TEST_F(SyslibDos, VersionAndTheProgramPathBelowDos3) {
     }
 }
 
+TEST(Syslib, RawTailKeepsTheLeadingBlankAndTheCase) {
+    {
+        testing_dos::ProgramArgs args({"/Title=Abc", "My Doc"});
+        EXPECT_EQ(RAWTAIL(), " /Title=Abc \"My Doc\"");
+    }
+    testing_dos::ProgramArgs none({});
+    EXPECT_EQ(RAWTAIL(), "");
+}
+
 TEST_F(SyslibDos, RedirectedOutput) {
     pf::headless::reset({.stdout_redirected = false});
     EXPECT_EQ(ISREDIR(), 0);
