@@ -130,6 +130,9 @@ void REVSTR(std::string& text) { std::reverse(text.begin(), text.end()); }
 std::int16_t FILEXIST(const std::string& name) {
     const std::string dos_name = path_buffer(name);
     if (dos_name.empty()) return kFalse;
+    // A name that ends in a backslash names a directory, never a file that
+    // DOS would open.
+    if (dos_name.back() == '\\' || dos_name.back() == '/') return kFalse;
     const int number = pf::dos::free_file();
     if (pf::dos::open(number, dos_name, pf::dos::Mode::Input) != pf::dos::Ok) return kFalse;
     pf::dos::close(number);

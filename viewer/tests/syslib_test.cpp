@@ -284,6 +284,8 @@ TEST_F(SyslibDos, FileExists) {
                  {"readme.txt", -1},
                  {"\\config.sys", -1},
                  {"C:\\DOCS", 0},
+                 {"C:\\CONFIG.SYS\\", 0},
+                 {"C:\\CONFIG.SYS/", 0},
                  {"C:\\DOCS\\NONE.TXT", 0},
                  {"A:\\X.TXT", 0},
                  {"Q:\\X.TXT", 0},
