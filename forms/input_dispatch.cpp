@@ -266,8 +266,8 @@ void form_key(const FormPtr& lf, const std::string& key) {
     }
     if (kind == ControlKind::TextBox && text_box_key(*lf, focus, key)) return;
     if (kind == ControlKind::OptionButton && option_arrow(lf, focus, key)) return;
-    if (kind == ControlKind::DriveListBox &&
-        (key == kEnter || is_ext(key, kAltDown) || is_ext(key, pf::scan::F4))) {
+    // Enter stays the Default button's; the list opens with Alt-Down or F4.
+    if (kind == ControlKind::DriveListBox && (is_ext(key, kAltDown) || is_ext(key, pf::scan::F4))) {
         open_drive_list(lf, focus);
         return;
     }

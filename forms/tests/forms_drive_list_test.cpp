@@ -28,7 +28,10 @@ protected:
         form.layout = form_layout("Form1", 0, 0, 20, 60);
         form.layout.controls.push_back(control(1, "Drive1", ControlKind::DriveListBox, "", 3, 16, 1, 20, 0));
         form.layout.controls.push_back(control(2, "Check1", ControlKind::CheckBox, "&One", 5, 1, 1, 10, 1));
+        form.layout.controls.push_back(control(3, "Command1", ControlKind::CommandButton, "Go", 14, 1, 1, 10, 2));
+        form.layout.controls.back().is_default = true;
         form.events.push_back({1, EventCode::Change, record("Change", [this] { trace.push_back(drive()); })});
+        form.events.push_back({3, EventCode::Click, record("Default")});
     }
     void TearDown() override {
         ::unsetenv("SEVENQ_DOSVER");
@@ -80,7 +83,8 @@ TEST_F(DriveListTest, ChoosingAnotherDriveRaisesChange) {
     const std::string down = pf::kb::ext(pf::scan::Down), up = pf::kb::ext(pf::scan::Up);
     const std::string alt_down = pf::kb::ext(160), f4 = pf::kb::ext(pf::scan::F4);
     const Case cases[] = {
-        {"Enter opens, Down, Enter chooses", {"\r", down, "\r"}, {"Change", "D:", "/Change"}},
+        {"Enter on the closed list presses the Default button", {"\r"}, {"Default"}},
+        {"F4 opens, Down, Enter chooses", {f4, down, "\r"}, {"Change", "D:", "/Change"}},
         {"Alt-Down opens", {alt_down, down, down, "\r"}, {"Change", "N: [\\\\SERVER\\SHARE]", "/Change"}},
         {"F4 opens, Up", {f4, up, "\r"}, {"Change", "A:", "/Change"}},
         {"the same drive raises nothing", {f4, "\r"}, {}},
