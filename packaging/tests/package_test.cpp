@@ -131,9 +131,18 @@ TEST_P(BuiltProgram, CarriesItsDocumentAndPatchValues) {
     tavi::ReadResult r = tavi::read_document(std::string_view(file).substr(*end), *end);
     ASSERT_TRUE(r.error.ok) << r.error.message;
 
+    // The shipped logo: a 62-byte GlyphBlock of the codes DDh, DEh and E0h
+    // with a blank, those codes and a blank as its LogoText; no logo screen.
+    const tavi::LoadedDocument& d = r.document;
+    EXPECT_EQ(tavi::get_u32(file, static_cast<std::size_t>(*end)), 62u);
+    ASSERT_EQ(d.glyphs.glyphs.size(), 3u);
+    const std::uint8_t codes[] = {0xDD, 0xDE, 0xE0};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(d.glyphs.glyphs[i].code, codes[i]);
+    EXPECT_EQ(d.glyphs.logo_text, std::string(" \xDD\xDE\xE0 "));
+    EXPECT_EQ(tavi::get_u32(file, static_cast<std::size_t>(*end) + 62), 4u);
+
     // The LineEndTable finds every line of the document, stored with CR LF.
     const std::vector<std::string> lines = tavi::split_lines(text);
-    const tavi::LoadedDocument& d = r.document;
     ASSERT_EQ(d.line_count, static_cast<std::int16_t>(lines.size()));
     EXPECT_EQ(d.terminator_length, 2);
     std::size_t widest = 0;
