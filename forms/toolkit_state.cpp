@@ -178,9 +178,16 @@ void move_focus(LoadedForm& lf, int step) {
         while (next >= 0 && lf.controls[order[next]].layout.tab_index >= at) --next;
         if (next < 0) next = n - 1;
     }
-    lf.focus = -1;
-    focus_control(lf, order[next]);
-    if (lf.focus < 0) lf.focus = order[next];
+    // A stop that leads back to the control being left (the group's chosen
+    // member standing outside the tab order) is passed over.
+    const int old = lf.focus;
+    for (int k = 0; k < n; ++k) {
+        const int candidate = order[((next + step * k) % n + n) % n];
+        lf.focus = -1;
+        focus_control(lf, candidate);
+        if (lf.focus < 0) lf.focus = candidate;
+        if (lf.focus != old) return;
+    }
 }
 
 void settle_focus(LoadedForm& lf) {

@@ -128,6 +128,19 @@ TEST_F(EventsTest, TabLandsOnTheChosenOptionOfAGroup) {
     EXPECT_EQ(trace[1], "Check1");
 }
 
+TEST_F(EventsTest, ShiftTabLeavesAGroupWhoseChosenMemberHasNoTabStop) {
+    forms::LoadForm(form);
+    forms::SetProperty(form, 1, PropertyCode::Value, -1, 1);
+    trace.clear();
+    forms::SetFocus(form, "Check1");
+    pf::headless::ext(pf::scan::ShiftTab);   // "Drive &B"
+    pf::headless::ext(pf::scan::ShiftTab);   // out of the group: wraps to Command1
+    pf::headless::ext(pf::scan::ShiftTab);   // the frame's group: its chosen "&Left"
+    pf::headless::ext(pf::scan::Down);       // chooses "&Right"
+    EXPECT_EQ(run(form), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Option3"}));
+}
+
 TEST_F(EventsTest, NoEventsWhileTheControlsAreMadeAndLoadRunsInsideLoading) {
     form.layout.controls[2].value = 1;   // Check1 starts ticked: no Click for it
     form.events.push_back({0, EventCode::Load, record("Load", [this] {
