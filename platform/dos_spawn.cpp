@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,13 +25,19 @@ namespace {
 // file of no executable format through /bin/sh: a data file that happens
 // to be executable (as every file on a FAT medium is) must not become a
 // shell script.
+// Made absolute here, as the child changes its directory before the exec.
 std::string program_file(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
+    std::string file;
+    if (program.find('/') != std::string::npos) file = program;
     for (const auto& dir : host_path_dirs()) {
+        if (!file.empty()) break;
         const std::string candidate = dir + "/" + program;
-        if (is_executable_file(candidate)) return candidate;
+        if (is_executable_file(candidate)) file = candidate;
     }
-    return "";
+    if (file.empty() || file[0] == '/') return file;
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.string();
 }
 
 void close_fd(int& fd) {

@@ -91,6 +91,19 @@ TEST_F(Shell, AnExecutableDataFileIsNotRunThroughAShell) {
     EXPECT_FALSE(fs::exists(w.host("log")));
 }
 
+// A program found through a relative PATH entry is found from our own
+// directory, though it starts in the current DOS directory.
+TEST_F(Shell, ProgramAlongARelativePathEntryStartsInTheDosDirectory) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    w.env("PATH", "bin:/usr/bin:/bin");
+    const std::string old_cwd = fs::current_path();
+    fs::current_path(w.root());
+    const std::string out = run("REC x");
+    fs::current_path(old_cwd);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(w.read("log"), "rec " + w.host("c/Work") + "<x>\n");
+}
+
 TEST_F(Shell, ArgumentsPassUnchangedExceptForGroupingQuotes) {
     w.script("bin/rec", recorder(w.host("log"), "rec"));
     run("rec $HOME `id` [WORK] *.* \"two  words\" a;b >x |y");
