@@ -153,7 +153,9 @@ inline constexpr std::size_t kMaxCommand = 124;
 // interpreter. The terminal is in its normal modes for the run. Returns
 // false when the command is longer than kMaxCommand or COMSPEC cannot be
 // started: nothing then runs, last_error_text says why, and the same text
-// is written on the released terminal. A command the built-in interpreter
+// is written on the released terminal, where it stays until a key or for
+// five seconds. Programs start without a shell: a file of no executable
+// format is not run. A command the built-in interpreter
 // cannot find ("Bad command or file name") is its own message, not a
 // failure.
 bool run_command(const std::string& command);
