@@ -115,6 +115,8 @@ void HideScreen() {
 void ShowScreen() {
     Toolkit& tk = toolkit();
     tk.hidden = false;
+    // A button released while the DOS program ran was reported to it, not to us.
+    tk.left_was_down = false;
     pf::set_place(pf::Place::Alternate);
     repaint();
 }

@@ -182,6 +182,18 @@ TEST_F(InputTest, SetFocusReachesTheFirstControlOfTheList) {
     }
 }
 
+TEST_F(InputTest, TheFirstClickAfterTheScreenCameBackIsAPress) {
+    // The release of the click that started a DOS program went to that program.
+    main.events.insert(main.events.begin(), {3, EventCode::Click, record("Go", [] {
+                                                 forms::HideScreen();
+                                                 forms::ShowScreen();
+                                             })});
+    pf::headless::mouse(8, 8, true);   // Go, inner row 4, column 1
+    pf::headless::mouse(8, 8, true);
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Go", "/Go", "Go", "/Go"}));
+}
+
 TEST_F(InputTest, UnloadingTheLastFormEndsTheLoop) {
     forms::Form* self = &main;
     main.events.insert(main.events.begin(),
