@@ -143,6 +143,9 @@ TEST_F(Copy, ExistingFileAppendOverwriteOrStop) {
         dialog("COPY", keys);
         const std::string got = slurp(out_path());
         const bool wrote = c.answer == "a" || c.answer == "O";
+        if (!wrote) {
+            EXPECT_EQ(row(25), padded_row("File already exists (A=append, O=overwrite, Esc=stop)? "));
+        }
         EXPECT_EQ(got, (c.keeps_old ? std::string("old\n") : std::string()) + (wrote ? lines(2, 2) : ""));
         struct stat sb {};
         ASSERT_EQ(::stat(out_path().c_str(), &sb), 0);
@@ -150,6 +153,20 @@ TEST_F(Copy, ExistingFileAppendOverwriteOrStop) {
         EXPECT_EQ(pf::con::foreground(), 7);
     }
     // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world_->host('C', "DOCS")),
+                            std::filesystem::directory_iterator{}),
+              1);
+}
+
+// The document ends early (its file was cut short under the viewer): the
+// overwrite cannot be completed, and the old file stays as it was.
+TEST_F(Copy, FailedOverwriteKeepsTheOldFile) {
+    world_->file('C', "DOCS/OUT", "old\n");
+    std::filesystem::resize_file(world_->host('C', "DOC.BIN"), static_cast<std::uintmax_t>(vs().TextStart + 10));
+    dialog("COPY", join(join({"F"}, name("out")), {"O"}));
+    EXPECT_EQ(slurp(out_path()), "old\n");
+    EXPECT_EQ(hl::bells(), 1);
+    EXPECT_EQ(row(25), padded_row("Cannot write to C:\\DOCS\\OUT."));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world_->host('C', "DOCS")),
                             std::filesystem::directory_iterator{}),
               1);

@@ -3,6 +3,10 @@
 // help and memory screens.
 #include "TAVIINCL/keyloop.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/helpscreen.h"
 #include "TAVIINCL/paintscr.h"
@@ -16,6 +20,13 @@ namespace {
 using tavi::vs;
 namespace hl = pf::headless;
 namespace sc = pf::scan;
+
+// The program's end, thrown where a key wait can never be answered, so the
+// screen can be read as the user sees it while the loop waits.
+struct Ended {
+    int code;
+};
+[[noreturn]] void throw_end(int code) { throw Ended{code}; }
 
 // One scripted input: a key text, or an extended key by scan code.
 struct In {
@@ -194,6 +205,8 @@ TEST_F(KeyLoop, SearchPromptKeepsOrRaisesTheCase) {
     EXPECT_EQ(vs().IgnoreCase, 0);
     EXPECT_EQ(hl::bells(), 1);
     EXPECT_EQ(vs().FoundLine, 1);   // the new search set it before searching
+    tavi::help_text();
+    EXPECT_EQ(row(17), padded_row("Last search text was \"copy\", found at line 1"));
     run({"F", "c", "o", "p", "y", kEnter});
     EXPECT_EQ(vs().SearchText, "COPY");
     EXPECT_EQ(vs().IgnoreCase, -1);
@@ -201,6 +214,8 @@ TEST_F(KeyLoop, SearchPromptKeepsOrRaisesTheCase) {
     EXPECT_EQ(vs().TopLine, 97);
     // The redraw shows the hit in the found colours.
     EXPECT_EQ(attr(5, 3), kFoundAttr);
+    tavi::help_text();
+    EXPECT_EQ(row(17), padded_row("Last search text was \"COPY\", found at line 100"));
     // F3 and F9 before any search do nothing; here F3 finds no further hit.
     run({In::ext(sc::F3), message_time});
     EXPECT_EQ(hl::bells(), 2);
@@ -252,6 +267,78 @@ TEST_F(KeyLoop, RulerKeyOtherKeysAndLeaving) {
     EXPECT_EQ(run({In::ext(sc::CtrlPgUp)}, false), -1);
     hl::key("x");   // left over from nothing: the loop ended at once
     pf::kb::discard();
+}
+
+// A prompt and its field as they stand while the user types.
+TEST_F(KeyLoop, PromptsStandOnTheStatusRow) {
+    struct Case {
+        const char* key;
+        std::string prompt;
+        int column;
+    } cases[] = {
+        {"G", "Goto which line? ", 18},
+        {"#", "Goto which line? ", 18},
+        {"+", "Number of lines? ", 18},
+        {"-", "Number of lines? ", 18},
+        {"/", "Search for what character string? ", 35},
+        {"\\", "Search for what character string? ", 35},
+    };
+    constexpr int kStatusCursorAttr = 0x07;   // the status colours exchanged
+    pf::set_end_hook(throw_end);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        hl::key(c.key);
+        hl::key("7");
+        tavi::PAINTSCR(vs().TopLine);
+        EXPECT_THROW(tavi::KEYLOOP(), Ended);
+        EXPECT_EQ(row(25), padded_row(c.prompt + "7"));
+        ASSERT_EQ(static_cast<int>(c.prompt.size()) + 1, c.column);
+        for (int col = 1; col <= 80; ++col)
+            EXPECT_EQ(attr(25, col), col == c.column + 1 ? kStatusCursorAttr : kStatusAttr) << col;
+    }
+    pf::set_end_hook(nullptr);
+}
+
+TEST_F(KeyLoop, FindLabelAsksForATextThatIgnoresCase) {
+    start_mouse();
+    std::vector<std::string> lines = numbered_lines(116);
+    lines[39] = "a Copy of it";
+    load(lines);
+    hl::click(0, 60);   // [Find]
+    hl::pause(0.05);
+    for (const char* k : {"c", "o", "p", "y", "\r", "\x1b"}) hl::key(k);
+    tavi::PAINTSCR(vs().TopLine);
+    EXPECT_EQ(tavi::KEYLOOP(), 0);
+    EXPECT_EQ(vs().SearchText, "COPY");
+    EXPECT_EQ(vs().IgnoreCase, -1);
+    EXPECT_EQ(vs().FoundLine, 40);
+    EXPECT_EQ(vs().TopLine, 37);
+}
+
+// The interpreter is started with no command, and the screen comes back.
+TEST_F(KeyLoop, DosShellRunsTheInterpreterWhenAllowed) {
+    const std::string log = world_->root() + "/shell.log";
+    const std::string script = world_->root() + "/comspec.sh";
+    std::ofstream(script) << "#!/bin/sh\necho \"start $#\" >> '" << log << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    testing_dos::EnvVar comspec("COMSPEC", script);
+    for (char key : {'J', 'G'}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove(log);
+        vs().TopLine = 30;
+        hl::alt(key);
+        hl::key("\x1b");
+        mark_screen();
+        tavi::KEYLOOP();
+        std::ifstream in(log);
+        std::stringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), "start 0\n");
+        EXPECT_TRUE(redrawn());
+        EXPECT_EQ(row(2), padded_row("Line 30"));
+        EXPECT_EQ(row(25).substr(0, 4), "==Te");
+    }
+    EXPECT_EQ(hl::bells(), 0);
 }
 
 TEST_F(KeyLoop, DosShellOnlyWhenAllowed) {
