@@ -4,7 +4,12 @@
 
 namespace pf::clk {
 
-float timer() { return static_cast<float>(backend().seconds_since_midnight()); }
+float timer() {
+    const float t = static_cast<float>(backend().seconds_since_midnight());
+    // Single precision rounds the day's last few milliseconds up to 86400,
+    // a reading the PC timer never gives: that is midnight, the new day's 0.
+    return t < 86400.0f ? t : 0.0f;
+}
 double monotonic() { return backend().monotonic(); }
 
 void sleep(double seconds) {

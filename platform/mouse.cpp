@@ -1,6 +1,7 @@
 #include "platform/mouse.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -16,12 +17,28 @@ struct Driver {
     bool left = false, right = false;
     int presses[2] = {0, 0};
     int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
+    std::uint64_t mode = 0;      // the video mode set the ranges were made for
 };
+int max_y() { return screen().rows() * 8 - 1; }
+// The driver watches the video BIOS, as a DOS mouse driver does: after a
+// mode set the pointer ranges over the whole new screen (all 50 rows of a
+// 50-row mode) until the program sets limits again.
+void follow_mode(Driver& d) {
+    const std::uint64_t now = screen().mode_sets();
+    if (d.mode == now) return;
+    d.mode = now;
+    d.xmin = 0;
+    d.xmax = kColumns * 8 - 1;
+    d.ymin = 0;
+    d.ymax = max_y();
+    d.x = std::clamp(d.x, d.xmin, d.xmax);
+    d.y = std::clamp(d.y, d.ymin, d.ymax);
+}
 Driver& drv() {
     static Driver d;
+    follow_mode(d);
     return d;
 }
-int max_y() { return screen().rows() * 8 - 1; }
 }  // namespace
 
 void set_available(int buttons) {

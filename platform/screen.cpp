@@ -19,6 +19,7 @@ void Screen::reset(Adapter a) {
     loaded_ = {};
     glyph_loads_ = rom_reloads_ = 0;
     taken_ = false;
+    ++mode_sets_;
     changed();
 }
 
@@ -29,6 +30,7 @@ bool Screen::set_rows(int rows) {
     rows_ = rows;
     std::fill(cells_.begin(), cells_.end(), Cell{});
     cursor_row_ = cursor_col_ = 0;
+    ++mode_sets_;
     changed();
     return true;
 }

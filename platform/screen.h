@@ -69,6 +69,10 @@ public:
     int glyph_loads() const { return glyph_loads_; }
     int rom_reloads() const { return rom_reloads_; }
 
+    // Counts the video mode sets (a row change, a reset), which the mouse
+    // driver watches to give the pointer the whole new screen.
+    std::uint64_t mode_sets() const { return mode_sets_; }
+
     // Bumped on every change, so the mirror knows when to look.
     std::uint64_t generation() const { return generation_; }
 
@@ -93,6 +97,7 @@ private:
     int glyph_loads_ = 0;
     int rom_reloads_ = 0;
     std::uint64_t generation_ = 1;
+    std::uint64_t mode_sets_ = 0;
     bool taken_ = false;
 };
 
