@@ -224,6 +224,9 @@ After row_mode(int, Loop&) {
     else
         s.RowMode = ISVGA() == -1 ? 45 : ISEGA() == -1 ? 38 : 20;
     pf::screen().set_rows(s.RowMode + 5);
+    // A mode set loads the ROM font, as the video BIOS does: glyphs loaded
+    // for the help screen's logo no longer stand in for document bytes.
+    pf::screen().reload_rom_font();
     // The pointer reaches every row of the new mode.
     if (s.MouseButtons != 0) MOULIMIT(1, 1, pf::kColumns * 8 - 1, static_cast<std::int16_t>((s.RowMode + 5) * 8 - 1));
     return After::Redraw;

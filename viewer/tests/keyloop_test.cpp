@@ -241,8 +241,12 @@ TEST_F(KeyLoop, RowModesByAdapter) {
         SCOPED_TRACE(static_cast<int>(c.adapter));
         start({c.adapter, 0});
         load(numbered_lines(116));
+        pf::screen().load_glyph(0xDD, pf::Glyph{});
+        vs().LogoText = " \xDD ";
         run({In::alt('E')});
         EXPECT_EQ(vs().RowMode, c.first);
+        EXPECT_FALSE(pf::screen().glyph_loaded(0xDD));   // the mode set's ROM font
+        EXPECT_EQ(vs().LogoText, " \xDD ");
         EXPECT_EQ(pf::screen().rows(), c.first + 5);
         EXPECT_EQ(row(c.first + 5).substr(0, 4), "==Te");   // redrawn in the new mode
         EXPECT_EQ(row(c.first + 4), padded_row("Line " + std::to_string(c.first + 3)));
