@@ -289,6 +289,30 @@ TEST(PlatformE2E, AnotherProgramGetsTheTerminalInItsNormalModes) {
     EXPECT_TRUE(t.wait_row(12, "key 78"));
 }
 
+TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
+    TempDir dir;
+    const std::string shell = dir.script("shell.sh",
+        "echo '<waiting'\n"
+        "read line\n"
+        "echo 'not interrupted'\n");
+    Launch l = demo();
+    l.env.emplace_back("COMSPEC", shell);
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+    t.send(keys::ctrl('c'));
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    EXPECT_EQ(t.received().find("not interrupted"), std::string::npos);
+    EXPECT_FALSE(t.exited());
+    // Taken back: Ctrl-C is a key again.
+    t.send(keys::ctrl('c'));
+    EXPECT_TRUE(t.wait_row(12, "key 03"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
+
 TEST(PlatformE2E, ConsoleTextGoesToRedirectedOutputUntilTheScreenIsTaken) {
     TempDir dir;
     Launch l = demo({"print"});
