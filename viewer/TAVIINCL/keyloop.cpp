@@ -137,6 +137,9 @@ After search_prompt(int code, Loop&) {
         ViewState& s = S();
         s.FoundPosition = 1;
         s.FoundLine = 1;
+        // Only a hit sets the column again: a new search that finds nothing
+        // must not leave the last hit's column to highlight on line 1.
+        s.FoundColumn = 0;
         const bool exact = code == '/';
         s.SearchText = exact ? answer : upper(answer);
         s.IgnoreCase = exact ? 0 : -1;

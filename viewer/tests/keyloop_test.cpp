@@ -222,6 +222,21 @@ TEST_F(KeyLoop, SearchPromptKeepsOrRaisesTheCase) {
     EXPECT_EQ(vs().FoundLine, 100);
 }
 
+TEST_F(KeyLoop, ANewSearchThatFindsNothingHighlightsNothing) {
+    std::vector<std::string> lines = numbered_lines(116);
+    lines[0] = "first line, long enough to hold the old column";
+    lines[99] = "xx needle";
+    load(lines);
+    const In message_time = In::wait(3);
+    run({"f", "n", "e", "e", "d", "l", "e", kEnter});
+    ASSERT_EQ(vs().FoundLine, 100);
+    ASSERT_EQ(vs().FoundColumn, 4);
+    run({"f", "q", "q", "q", kEnter, message_time, kHome});
+    EXPECT_EQ(vs().FoundLine, 1);
+    EXPECT_EQ(vs().TopLine, 1);
+    for (int col = 1; col <= 80; ++col) EXPECT_NE(attr(2, col), kFoundAttr) << "column " << col;
+}
+
 TEST_F(KeyLoop, F3AndF9BeforeAnySearchDoNothing) {
     run({In::ext(sc::F3), In::ext(sc::F9)});
     EXPECT_EQ(hl::bells(), 0);
