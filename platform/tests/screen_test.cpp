@@ -52,6 +52,34 @@ TEST(Keyboard, ScriptedKeysComeInOrderAndTimeOutsTakeNoRealTime) {
     EXPECT_DOUBLE_EQ(pf::headless::now() - before, 5);
 }
 
+TEST(Keyboard, PollAndDiscardNeverWaitAndTakeOnlyTheKeysAlreadyThere) {
+    pf::headless::reset();
+    pf::headless::keys("ab");
+    pf::headless::pause(1);
+    pf::headless::keys("c");
+    const double start = pf::headless::now();
+    EXPECT_EQ(pf::kb::inkey(), "a");
+    pf::kb::discard();                  // "b" waits, "c" comes later
+    EXPECT_EQ(pf::kb::inkey(), "");
+    EXPECT_EQ(pf::headless::now(), start);
+    EXPECT_EQ(pf::kb::wait_key(0.5), "");
+    EXPECT_EQ(pf::kb::wait_key(1), "c");
+    EXPECT_DOUBLE_EQ(pf::headless::now() - start, 1);
+}
+
+TEST(Screen, ModeSetClearsTheScreenAndHomesTheCursor) {
+    pf::headless::reset();
+    pf::screen().put(3, 3, {'X', 0x1F});
+    pf::screen().set_cursor(10, 10);
+    ASSERT_TRUE(pf::screen().set_rows(50));
+    EXPECT_EQ(pf::screen().cell(3, 3), pf::Cell{});
+    EXPECT_EQ(pf::screen().cursor_row(), 0);
+    EXPECT_EQ(pf::screen().cursor_col(), 0);
+    // An adapter that cannot show the mode brings the screen back to 25 rows.
+    pf::screen().set_adapter(pf::Adapter::EGA);
+    EXPECT_EQ(pf::screen().rows(), 25);
+}
+
 TEST(Mouse, PixelsAndPressCounts) {
     pf::headless::reset();
     ASSERT_EQ(pf::mouse::reset(), 2);
