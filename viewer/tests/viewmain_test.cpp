@@ -122,6 +122,14 @@ std::string logo_prompt() { return std::string(22, ' ') + "Press a key to contin
 
 void no_keys() {}
 void esc() { pf::headless::key("\x1b"); }
+// F1, a key back to the document, Esc.
+void help_then_leave() {
+    pf::headless::ext(pf::scan::F1);
+    pf::headless::pause(1);
+    pf::headless::key("x");
+    pf::headless::pause(1);
+    esc();
+}
 // The logo screen throws away keys typed before its prompt.
 void after_logo(const std::string& key) {
     pf::headless::pause(1);
@@ -266,18 +274,26 @@ const Case kCases[] = {
          EXPECT_EQ(pf::screen().cursor_col(), 0);
          EXPECT_EQ(pf::screen().rom_reloads(), 0);   // no glyphs were ever loaded
      }},
-    {"RomFontBackAfterTheHelpScreenLoadedGlyphs", {}, no_mouse(), {},
-     [] {
-         pf::headless::ext(pf::scan::F1);
-         pf::headless::pause(1);
-         pf::headless::key("x");
-         pf::headless::pause(1);
-         esc();
-     },
+    {"RomFontBackAfterTheHelpScreenLoadedGlyphs", {}, no_mouse(), {}, help_then_leave,
      [](int code) {
          EXPECT_EQ(code, 0);
          EXPECT_EQ(pf::screen().rom_reloads(), 1);
          EXPECT_FALSE(pf::screen().glyph_loaded(0xDD));
+     }},
+    // The help screen loads glyphs only on a VGA in 25 rows; otherwise the
+    // exit has no font to give back.
+    {"NoFontReloadAfterHelpWithoutAVga", {}, ega(), {}, help_then_leave,
+     [](int code) {
+         EXPECT_EQ(code, 0);
+         EXPECT_EQ(pf::screen().glyph_loads(), 0);
+         EXPECT_EQ(pf::screen().rom_reloads(), 0);
+     }},
+    {"NoFontReloadAfterHelpInFiftyRows", with_lines(60), no_mouse(), {"/VGA"}, help_then_leave,
+     [](int code) {
+         EXPECT_EQ(code, 0);
+         EXPECT_EQ(pf::screen().rows(), 50);
+         EXPECT_EQ(pf::screen().glyph_loads(), 0);
+         EXPECT_EQ(pf::screen().rom_reloads(), 0);
      }},
     {"ColoursInForceBeforeAreRestored", {}, no_mouse(), {"/COLOR=142 034 157 143"},
      [] {
