@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
 
@@ -64,6 +67,27 @@ std::string figures(int top, std::size_t count, std::size_t wide) {
     char text[64];
     std::snprintf(text, sizeof text, " Line %5d:%5zu Col %4d:%4zu===", top, count, 1, wide);
     return text;
+}
+
+std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// A packaged program with these logo runs in its LogoScreenBlock (the
+// shipped programs carry an empty one). Empty when the program is not as
+// packaging leaves it.
+std::string with_logo_screen(const std::string& program, const std::string& runs) {
+    const std::string image = read_file(program);
+    const std::optional<std::uint64_t> end = pf::dos::load_image_end(program);
+    if (!end || *end + 4 > image.size()) return {};
+    const std::size_t logo = static_cast<std::size_t>(*end) + u32_at(image, static_cast<std::size_t>(*end));
+    if (logo + 4 > image.size() || u32_at(image, logo) != 4) return {};
+    const std::uint32_t length = static_cast<std::uint32_t>(4 + runs.size());
+    std::string block;
+    for (int i = 0; i < 4; ++i) block += static_cast<char>(length >> (8 * i) & 0xFF);
+    return image.substr(0, logo) + block + runs + image.substr(logo + 4);
 }
 
 struct Shipped {
@@ -190,6 +214,61 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     // The shell's prompt comes on the blanked row, below the cursor.
     EXPECT_EQ(t.cursor_row(), 24);
     EXPECT_EQ(t.cursor_col(), 0);
+}
+
+// A logo screen: its runs in their colours from the top-left corner, the
+// prompt on row 25. Esc there ends the program with the logo left in view
+// and the terminal given back, colours reset; any other key opens the
+// document.
+TEST_F(ViewerE2E, LogoScreenAndItsPrompt) {
+    const std::string logo = with_logo_screen(e2e::program_path("7QF12HLP"),
+                                              std::string("\0\x1e  7Q LOGO\r\n\0\x4f", 15) + "second");
+    ASSERT_FALSE(logo.empty());
+    const fs::path copy = dir_ / "LOGOHLP";
+    {
+        std::ofstream out(copy, std::ios::binary);
+        out << logo;
+    }
+    fs::permissions(copy, fs::perms::owner_all);
+    const std::string prompt = std::string(22, ' ') + "Press a key to continue, Esc to quit";
+
+    for (bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "Esc at the prompt" : "Enter at the prompt");
+        e2e::Launch l = program("7QF12HLP", true);
+        // The shell writes a mark where its prompt would go, in the colours
+        // the program left in force.
+        l.args = {"-c", "'" + copy.string() + "'; code=$?; printf X; exit $code"};
+        l.program = "/bin/sh";
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.wait_row(24, prompt)) << t.screen_text();
+        EXPECT_EQ(t.row_text(24), prompt);
+        EXPECT_EQ(t.row_text(0), "  7Q LOGO");
+        EXPECT_EQ(t.row_text(1), "second");
+        EXPECT_EQ(t.cell(0, 2).fg, 14);
+        EXPECT_EQ(t.cell(0, 2).bg, 1);
+        EXPECT_EQ(t.cell(0, 79).bg, 1);   // cleared in the first run's colours
+        EXPECT_EQ(t.cell(1, 0).fg, 15);
+        EXPECT_EQ(t.cell(1, 0).bg, 4);
+        // The prompt reads the keyboard only: a click does not answer it,
+        // so the Esc after it still finds the logo.
+        t.send(keys::click(24, 30));
+        if (leave) {
+            t.send(keys::esc());
+            EXPECT_EQ(t.wait_exit(), 0);
+            expect_given_back(t);
+            EXPECT_EQ(t.row_text(0), "  7Q LOGO");
+            EXPECT_EQ(t.row_text(24), "X");
+            EXPECT_EQ(t.cell(24, 0).fg, -1);
+            EXPECT_EQ(t.cell(24, 0).bg, -1);
+            continue;
+        }
+        t.send(keys::enter());
+        ASSERT_TRUE(first_screen(t, kMouseBar)) << t.screen_text();
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+        expect_given_back(t);
+    }
 }
 
 // "viewer /? > file": the whole usage text in the file, none of it on the
