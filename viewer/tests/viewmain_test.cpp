@@ -117,6 +117,12 @@ void expect_left_in(int rows, int code) {
     EXPECT_EQ(pf::screen().cursor_col(), 0);
 }
 
+// The option message stands first: no banner came before it.
+void no_banner(int code) {
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(row(1).substr(0, 27), "Unexpected parameter \"/BAD\"");
+}
+
 const std::vector<tavi::LogoRun> kTwoRuns = {{0x1E, "7Q LOGO\r\n"}, {0x4F, "second"}};
 std::string logo_prompt() { return std::string(22, ' ') + "Press a key to continue, Esc to quit" + std::string(22, ' '); }
 
@@ -205,11 +211,9 @@ const Case kCases[] = {
          EXPECT_EQ(row(1), padded("TAVI file viewer               Last revised 05/21/95    Reading file...", 80));
          EXPECT_EQ(row(2).substr(0, 27), "Unexpected parameter \"/BAD\"");
      }},
-    {"NoBannerForOtherLabels", with_label("TAVIX"), no_mouse(), {"/BAD"}, no_keys,
-     [](int code) {
-         EXPECT_EQ(code, 255);
-         EXPECT_EQ(row(1).substr(0, 27), "Unexpected parameter \"/BAD\"");
-     }},
+    {"NoBannerForOtherLabels", with_label("TAVIX"), no_mouse(), {"/BAD"}, no_keys, no_banner},
+    {"NoBannerForTheShippedLabel", {}, no_mouse(), {"/BAD"}, no_keys, no_banner},
+    {"NoBannerForALowerCaseLabel", with_label("tavi"), no_mouse(), {"/BAD"}, no_keys, no_banner},
     {"MouseBarAndPointerOnHelp", {}, with_mouse(), {}, no_keys,
      [](int code) {
          expect_first_screen_at(1, code);
@@ -342,6 +346,8 @@ const Case kCases[] = {
          EXPECT_EQ(row(1), padded("7Q LOGO", 80));
          EXPECT_FALSE(on_screen("Line 1"));
          EXPECT_TRUE(row_all(25, kStatusAttr));   // blanked in the prompt row's colours
+         EXPECT_EQ(pf::con::foreground(), 7);      // the colours found at start, not the logo's
+         EXPECT_EQ(pf::con::background(), 0);
      }},
     {"EnterAtTheLogoPrompt", with_logo(kTwoRuns), no_mouse(), {}, [] { after_logo("\r"); },
      [](int code) {
