@@ -340,6 +340,13 @@ const Case kCases[] = {
          EXPECT_FALSE(on_screen("Line 1"));
          EXPECT_GE(pf::headless::now(), 5.0);
      }},
+    {"KeyCutsTheLogoErrorPauseShort", logo_without_byte_0(), no_mouse(), {}, [] { after_logo("x"); },
+     [](int code) {
+         EXPECT_EQ(code, 0);
+         EXPECT_TRUE(on_screen("Error in Logo screen--no initial color setting"));
+         EXPECT_LT(pf::headless::now(), 5.0);
+         EXPECT_FALSE(on_screen("Line 1"));
+     }},
     {"EscAtTheLogoPrompt", with_logo(kTwoRuns), no_mouse(), {}, [] { after_logo("\x1b"); },
      [](int code) {
          EXPECT_EQ(code, 0);
