@@ -51,11 +51,19 @@ void text(int row, int col, const std::string& s, int width, std::uint8_t a) {
     for (int i = 0; i < n; ++i) put(row, col + i, static_cast<std::uint8_t>(s[i]), a);
 }
 
+// The access-key colour, unless it is the background's own (a white key
+// letter on a white button face would vanish): then red.
+constexpr int kKeyOnSameBack = 4;
+int key_colour(std::uint8_t a) {
+    const int key = scheme(kAccessKeyText);
+    return key == (a >> 4 & 15) ? kKeyOnSameBack : key;
+}
+
 // A caption with its access-key letter highlighted.
 void caption(int row, int col, const ShownCaption& sc, int width, std::uint8_t a, bool enabled) {
     text(row, col, sc.text, width, a);
     if (!enabled || sc.key_pos < 0 || sc.key_pos >= width || toolkit().scheme[kAccessKeySwitch] == 0) return;
-    const std::uint8_t key = static_cast<std::uint8_t>((a & 0xF0) | scheme(kAccessKeyText));
+    const std::uint8_t key = static_cast<std::uint8_t>((a & 0xF0) | key_colour(a));
     put(row, col + sc.key_pos, static_cast<std::uint8_t>(sc.text[sc.key_pos]), key);
 }
 

@@ -137,6 +137,24 @@ TEST_F(DrawTest, ControlsAsDrawn) {
     EXPECT_EQ(row(9).substr(19, 10), std::string(10, ' '));
 }
 
+// The key letter of a push button shows on its face, focused or not; the
+// default key colour is the face's own.
+TEST_F(DrawTest, ButtonAccessKeyStandsOutFromItsFace) {
+    forms::Show(f);
+    const auto key_shows = [&](int r, int c) {
+        const std::uint8_t a = cell(r, c).attr;
+        return (a & 15) != (a >> 4) && (a & 15) != (cell(r, c - 1).attr & 15);
+    };
+    for (int focus : {4, 6}) {
+        SCOPED_TRACE(focus);
+        forms::SetFocus(f, focus);
+        EXPECT_EQ(cell(12, 9).ch, 'O');   // "G&O"
+        EXPECT_TRUE(key_shows(12, 9));
+        EXPECT_EQ(cell(8, 51).ch, 'p');   // "Hel&p", height 1
+        EXPECT_TRUE(key_shows(8, 51));
+    }
+}
+
 TEST_F(DrawTest, ActiveTitleBarDiffersFromAnInactiveOne) {
     forms::Form other;
     other.layout = form_layout("Other", 10, 10, 5, 20);
