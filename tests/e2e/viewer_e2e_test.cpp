@@ -216,6 +216,23 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     EXPECT_EQ(t.cursor_col(), 0);
 }
 
+// With a mouse, the right button leaves as Esc does: the last frame with
+// its bottom row blanked, the pointer gone from it.
+TEST_F(ViewerE2E, RightButtonLeaves) {
+    Terminal t(program("7QG1HLP", true));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kMouseBar));
+    t.send(keys::click(10, 20, 2));
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+    EXPECT_EQ(t.row_text(24), "");
+    EXPECT_EQ(t.row_bytes(0), kMouseBar);
+    // The pointer's inverted cell, where the click left it, is back to the
+    // document's colours.
+    EXPECT_EQ(t.cell(10, 20).fg, 15);
+    EXPECT_EQ(t.cell(10, 20).bg, 0);
+}
+
 // A logo screen: its runs in their colours from the top-left corner, the
 // prompt on row 25. Esc there ends the program with the logo left in view
 // and the terminal given back, colours reset; any other key opens the
