@@ -12,20 +12,29 @@ constexpr std::array<char32_t, 16> kQuadrants = {
     0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588,
 };
 
-// A quadrant is 4 pixels wide and 8 rows high; it is lit when at least half of it is.
-bool lit(const Glyph& bits, int first_row, bool right) {
+// The lit pixels of a quadrant: 4 pixels wide and 8 rows high.
+int lit_pixels(const Glyph& bits, int first_row, bool right) {
     int count = 0;
     for (int r = first_row; r < first_row + 8; ++r) {
         const unsigned half = right ? (bits[r] & 0x0Fu) : (bits[r] >> 4);
         count += std::popcount(half);
     }
-    return count * 2 >= 32;
+    return count;
 }
 }  // namespace
 
+// A quadrant is lit when at least half of it is. A thin glyph that lights no
+// quadrant that way shows its fullest quadrant, so no drawn glyph vanishes.
 char32_t block_for_glyph(const Glyph& bits) {
-    const int index = (lit(bits, 0, false) ? 1 : 0) | (lit(bits, 0, true) ? 2 : 0) |
-                      (lit(bits, 8, false) ? 4 : 0) | (lit(bits, 8, true) ? 8 : 0);
+    const int counts[4] = {lit_pixels(bits, 0, false), lit_pixels(bits, 0, true), lit_pixels(bits, 8, false),
+                           lit_pixels(bits, 8, true)};
+    int index = 0;
+    int fullest = 0;
+    for (int q = 0; q < 4; ++q) {
+        if (counts[q] * 2 >= 32) index |= 1 << q;
+        if (counts[q] > counts[fullest]) fullest = q;
+    }
+    if (index == 0 && counts[fullest] > 0) index = 1 << fullest;
     return kQuadrants[index];
 }
 

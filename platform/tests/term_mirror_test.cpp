@@ -1,4 +1,5 @@
 #include "platform/term_mirror.h"
+#include "platform/term_glyph.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,37 @@ TEST(MirrorView, PointerAttributeAsTheMouseDriverDrawsIt) {
     EXPECT_EQ(pf::term::pointer_attr(0x07), 0x70);
     EXPECT_EQ(pf::term::pointer_attr(0x1F), 0x60);   // white on blue: black on brown, no bright
     EXPECT_EQ(pf::term::pointer_attr(0x70), 0x07);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphBlocks, HalfLitQuadrantsShowAndAThinGlyphNeverVanishes) {
+    struct Case {
+        const char* name;
+        pf::Glyph bits;
+        const char32_t block;
+    };
+    pf::Glyph empty{};
+    pf::Glyph full{};
+    full.fill(0xFF);
+    pf::Glyph left_half{};
+    left_half.fill(0xF0);
+    // A thin "7": a bar along the top and a one-pixel stroke down the right.
+    pf::Glyph seven{};
+    seven[1] = seven[2] = 0x7E;
+    for (int r = 3; r < 14; ++r) seven[r] = 0x04;
+    const Case cases[] = {
+        {"empty", empty, U' '},
+        {"full", full, U'█'},
+        {"left half", left_half, U'▌'},
+        {"thin seven", seven, U'▝'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pf::term::block_for_glyph(c.bits), c.block);
+    }
 }
 
 }  // namespace
