@@ -295,11 +295,11 @@ void form_key(const FormPtr& lf, const std::string& key) {
 // ---- Mouse -----------------------------------------------------------------
 
 int control_at(const LoadedForm& lf, int row, int col) {
-    // Controls over frames: a frame takes the click only where nothing else stands.
-    for (int pass = 0; pass < 2; ++pass) {
+    // The control drawn on top: a label's blank end lies under its
+    // neighbour, a frame under everything it holds.
+    for (int layer = kLayers - 1; layer >= 0; --layer) {
         for (int i = static_cast<int>(lf.controls.size()) - 1; i >= 0; --i) {
-            const bool frame = lf.controls[i].layout.kind == ControlKind::Frame;
-            if (frame != (pass == 1) || !control_shown(lf, i)) continue;
+            if (paint_layer(lf.controls[i].layout.kind) != layer || !control_shown(lf, i)) continue;
             if (control_rect(lf, i).contains(row, col)) return i;
         }
     }

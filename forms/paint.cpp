@@ -280,15 +280,10 @@ void paint_form(const LoadedForm& lf, bool active, Cursor& cur) {
     if (toolkit().scheme[kShadowSwitch] != 0) paint_shadow(form_rect(lf));
     paint_frame_of_form(lf, active);
     fill(inner_rect(lf), ' ', attr(f.fore_color, f.back_color));
-    // Frames first, as the controls they hold stand over them; then labels,
-    // whose blank ends may run under a neighbour; then the rest.
-    const auto pass_of = [](ControlKind kind) {
-        return kind == ControlKind::Frame ? 0 : kind == ControlKind::Label ? 1 : 2;
-    };
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int layer = 0; layer < kLayers; ++layer) {
         for (std::size_t i = 0; i < lf.controls.size(); ++i) {
             const int k = static_cast<int>(i);
-            if (pass_of(lf.controls[i].layout.kind) != pass || !control_shown(lf, k)) continue;
+            if (paint_layer(lf.controls[i].layout.kind) != layer || !control_shown(lf, k)) continue;
             paint_control(lf, k, active, cur);
         }
     }
@@ -324,6 +319,12 @@ void paint_popup(Cursor& cur) {
 }
 
 }  // namespace
+
+int paint_layer(ControlKind kind) {
+    // Frames first, as the controls they hold stand over them; then labels,
+    // whose blank ends may run under a neighbour; then the rest.
+    return kind == ControlKind::Frame ? 0 : kind == ControlKind::Label ? 1 : 2;
+}
 
 Rect control_box_rect(const LoadedForm& lf) {
     const Rect r = form_rect(lf);

@@ -10,6 +10,11 @@ namespace forms {
 // screen is hidden).
 void repaint();
 
+// The layer a control kind is drawn in, from 0 (drawn first, under the
+// others) to kLayers - 1; the mouse looks from the top layer down.
+inline constexpr int kLayers = 3;
+int paint_layer(ControlKind kind);
+
 // Where things stand on the screen, for the mouse.
 Rect control_box_rect(const LoadedForm& lf);   // the control-menu box on the title bar
 Rect popup_rect();                             // the open pop-up's outer area

@@ -113,6 +113,18 @@ TEST_F(DriveListTest, MouseOpensTheListAndChoosesAnItem) {
     EXPECT_EQ(forms::GetProperty(form, 2, PropertyCode::Value), 1);
 }
 
+// A label whose blank end runs under the list (as "Selected drive:" does in
+// 7QGSHELL) is drawn below it, so a click on the list's first cell is the
+// list's; a click on the label's own text still goes to the label.
+TEST_F(DriveListTest, AClickOnTheListOverALabelsBlankEndOpensTheList) {
+    form.layout.controls.push_back(control(4, "Label1", ControlKind::Label, "Drive:", 3, 1, 1, 16, 3));
+    pf::headless::click(4, 17);   // the list's first cell, over the label's last
+    pf::headless::click(6, 20);   // "A:"
+    pf::headless::click(4, 3);    // the label's text: nothing
+    EXPECT_EQ(run(form), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Change", "A:", "/Change"}));
+}
+
 TEST_F(DriveListTest, SetDriveChoosesByLetterWithoutChange) {
     forms::SetText(form, 1, PropertyCode::Drive, "n:");
     EXPECT_EQ(drive(), "N: [\\\\SERVER\\SHARE]");
