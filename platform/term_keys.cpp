@@ -276,7 +276,11 @@ Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
     Step st;
     if (c == '[') st = parse_csi(d, s, 0);
     else if (c == 'O') st = parse_ss3(s, 0);
-    else if (c == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
+    else if (c == kEsc && s.size() >= 4 && s[2] == '[' && (s[3] == '<' || s[3] == 'M')) {
+        // Esc with a mouse report hard behind it (the pointer moving as Esc is
+        // pressed): no Alt goes with a mouse report, so the Esc is a key.
+        return key_step(1, "\x1b");
+    } else if (c == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
         // An Alt prefix before a sequence (tmux: Alt-F1 as ESC ESC O P).
         const std::string_view rest = s.substr(1);
         st = rest[1] == '[' ? parse_csi(d, rest, kAlt) : parse_ss3(rest, kAlt);

@@ -173,6 +173,16 @@ TEST(KeyDecoder, UnfinishedSequencesAfterTheDelay) {
     }
 }
 
+TEST(KeyDecoder, EscRightBeforeAMouseReportStaysAKey) {
+    for (const std::string bytes : {"\x1b\x1b[<35;10;5M", "\x1b\x1b[M#\x22\x21"}) {
+        const std::vector<Event> got = decode(bytes);
+        ASSERT_EQ(got.size(), 2u) << hex(bytes);
+        EXPECT_EQ(got[0].kind, Event::Kind::Key);
+        EXPECT_EQ(got[0].key, "\x1b");
+        EXPECT_EQ(got[1].kind, Event::Kind::Mouse) << hex(bytes);
+    }
+}
+
 TEST(KeyDecoder, UnknownSequencesAreDroppedWithoutLosingWhatFollows) {
     const std::vector<Event> got = decode("\x1b[?1;2c\x1b[99~\x1b[1;5Xq\x1b[200~");
     ASSERT_EQ(got.size(), 1u);
