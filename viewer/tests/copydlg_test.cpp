@@ -98,6 +98,8 @@ TEST_F(Copy, RangesToANewFile) {
     } cases[] = {
         {"whole", 25, 1, 0, 0, "f", 1, 116},
         {"marked", 25, 1, 10, 12, "M", 10, 12},
+        {"whole in 43 rows", 43, 1, 0, 0, "F", 1, 116},
+        {"marked in 50 rows", 50, 1, 10, 12, "m", 10, 12},
         {"screen in 25 rows", 25, 5, 0, 0, "s", 5, 27},
         {"screen in 43 rows", 43, 5, 0, 0, "S", 5, 45},
         {"screen in 50 rows", 50, 5, 0, 0, "S", 5, 52},

@@ -19,6 +19,7 @@
 #include "GETCOLOR/getcolor.h"
 #include "TAVIINCL/appended.h"
 #include "TAVIINCL/loaddoc.h"
+#include "TAVIINCL/loadglyf.h"
 #include "TAVIINCL/patchfields.h"
 #include "TAVIINCL/viewdoc.h"
 #include "TAVIINCL/viewmain.h"
@@ -54,6 +55,7 @@ struct Package {
     std::vector<tavi::LogoRun> logo;   // none: no logo screen (L2 = 4)
     bool logo_without_byte_0 = false;
     std::size_t cut = 0;               // bytes cut off the end of the document
+    bool no_document = false;          // nothing behind the load image
     int lines = 30;                    // "Line 1" ... "Line n"
 };
 
@@ -165,6 +167,11 @@ Package with_lines(int lines) {
 Package cut_short() {
     Package p;
     p.cut = 10;
+    return p;
+}
+Package without_document() {
+    Package p;
+    p.no_document = true;
     return p;
 }
 Package logo_without_byte_0() {
@@ -374,6 +381,28 @@ const Case kCases[] = {
          EXPECT_EQ(code, 255);
          EXPECT_EQ(row(1).rfind(kDamaged, 0), 0u) << row(1);
      }},
+    {"MissingDocumentEndsWith255", without_document(), no_mouse(), {}, esc,
+     [](int code) {
+         EXPECT_EQ(code, 255);
+         EXPECT_EQ(row(1).rfind(kDamaged, 0), 0u) << row(1);
+     }},
+    // The glyphs come from the program's own GlyphBlock, and only on DOS 3
+    // or later.
+    {"GlyphsLoadFromTheProgramOnDos3Only", {}, no_mouse(), {}, esc,
+     [](int code) {
+         EXPECT_EQ(code, 0);
+         std::int16_t block = 1;
+         std::string logo;
+         {
+             EnvVar old_dos("SEVENQ_DOSVER", std::string("2.11"));
+             tavi::LOADGLYF(tavi::kDevGlyphFile, block, logo);
+         }
+         EXPECT_EQ(logo, "");
+         EXPECT_EQ(pf::screen().glyph_loads(), 0);
+         tavi::LOADGLYF(tavi::kDevGlyphFile, block, logo);
+         EXPECT_EQ(logo, " \xDD ");
+         EXPECT_TRUE(pf::screen().glyph_loaded(0xDD));
+     }},
     {"DamagedDocumentMessageReachesRedirectedOutput", cut_short(), redirected(), {}, esc,
      [](int code) {
          EXPECT_EQ(code, 255);
@@ -461,6 +490,7 @@ std::string packaged_copy(const Package& p) {
     const std::string values[] = {p.label, p.title, p.date, p.switches};
     for (int slot = 0; slot < tavi::kPatchSlotCount; ++slot)
         if (!fill_patch(image, slot, values[slot])) return {};
+    if (p.no_document) return image;
 
     tavi::DocumentSource source;
     source.glyphs.glyphs.push_back({0xDD, {0x18, 0x3C, 0x7E, 0xFF}});
