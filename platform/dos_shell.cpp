@@ -57,16 +57,16 @@ void read_key(int deadline_ms = -1) {
     char buf[16];
     termios saved {};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     pollfd in{STDIN_FILENO, POLLIN, 0};
     int ready;
     while ((ready = ::poll(&in, 1, deadline_ms)) < 0 && errno == EINTR) {
+        // Back from a stop (Ctrl-Z, then fg): the shell has put its own line modes back.
+        if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     while (ready > 0 && ::read(STDIN_FILENO, buf, tty ? sizeof buf : 1) < 0 && errno == EINTR) {
     }

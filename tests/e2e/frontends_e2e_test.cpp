@@ -2,6 +2,7 @@
 // with a command interpreter that records what it is given.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,26 @@ TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
     EXPECT_EQ(Commands(), (Strings{"CLS", "7QF B: /HD /F "}));
     ASSERT_TRUE(t.wait_text("7QF Shell 1.2 for 7Q ver 3.0"));
     t.send(keys::alt('X'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Ctrl-Z while our interpreter's PAUSE waits, then fg: the shell gave the
+// terminal line input back meanwhile, yet one key still ends the pause.
+TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
+    e2e::Launch l = Program("7QGSHELL");
+    l.env.clear();
+    l.unset.push_back("COMSPEC");
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('C'));
+    ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+    t.send(keys::ctrl('z'));
+    ASSERT_TRUE(t.wait_stopped());
+    t.set_line_input();
+    t.signal(SIGCONT);
+    t.send("x");
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
 }
 

@@ -420,6 +420,13 @@ bool Terminal::tty_echo() const {
     return (t.c_lflag & ECHO) != 0;
 }
 
+void Terminal::set_line_input() {
+    termios t{};
+    if (tcgetattr(slave_, &t) != 0) return;
+    t.c_lflag |= ICANON | ECHO;
+    tcsetattr(slave_, TCSANOW, &t);
+}
+
 std::string modes_not_given_back(const Terminal& t) {
     std::string out;
     if (!t.tty_canonical()) out += "no line input; ";

@@ -105,6 +105,9 @@ public:
     // The pseudo-terminal's line modes, as the program left them.
     bool tty_canonical() const;
     bool tty_echo() const;
+    // Line input and echo, as a job-control shell puts them back while the
+    // program is stopped.
+    void set_line_input();
 
 private:
     static int on_prop(VTermProp prop, VTermValue* val, void* self);
