@@ -341,4 +341,61 @@ TEST_F(ViewerE2E, SignalsGiveTheTerminalBack) {
     }
 }
 
+// The pid of the one program a shell has started and waits for.
+std::optional<pid_t> child_of(pid_t shell) {
+    const std::string list = "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
+    std::ifstream in(list);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Every way out leaves the colours reset: what the shell writes after the
+// program comes in the terminal's own colours.
+TEST_F(ViewerE2E, ColoursResetOnEveryWayOut) {
+    struct Way {
+        const char* name;
+        std::vector<std::string> args;
+        int sig;   // 0: leave by the key
+        std::string key;
+    } ways[] = {
+        {"Esc", {}, 0, keys::esc()},
+        {"bad switch", {"/NOSUCH"}, 0, " "},
+        {"SIGINT", {}, SIGINT, ""},
+        {"SIGTERM", {}, SIGTERM, ""},
+        {"SIGHUP", {}, SIGHUP, ""},
+    };
+    const std::string mark = "@AFTER@";
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        e2e::Launch l = program("7QF12HLP", false);
+        std::string command = "'" + l.program + "'";
+        for (const std::string& a : w.args) command += " " + a;
+        l.args = {"-c", command + "; code=$?; printf " + mark + "; exit $code"};
+        l.program = "/bin/sh";
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        if (w.args.empty())
+            ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+        else
+            ASSERT_TRUE(t.wait_text("-- more --")) << t.screen_text();
+        if (w.sig != 0) {
+            const std::optional<pid_t> viewer = child_of(t.pid());
+            ASSERT_TRUE(viewer.has_value());
+            ::kill(*viewer, w.sig);
+        } else {
+            t.send(w.key);
+        }
+        ASSERT_TRUE(t.wait_exit().has_value());
+        expect_given_back(t);
+        ASSERT_TRUE(t.wait_text(mark)) << t.screen_text();
+        for (int r = 0; r < t.rows(); ++r) {
+            const std::size_t at = t.row_text(r).find(mark);
+            if (at == std::string::npos) continue;
+            EXPECT_EQ(t.cell(r, static_cast<int>(at)).fg, -1);
+            EXPECT_EQ(t.cell(r, static_cast<int>(at)).bg, -1);
+        }
+    }
+}
+
 }  // namespace
