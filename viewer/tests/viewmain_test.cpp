@@ -130,12 +130,16 @@ std::string logo_prompt() { return std::string(22, ' ') + "Press a key to contin
 
 void no_keys() {}
 void esc() { pf::headless::key("\x1b"); }
-// F1, a key back to the document, Esc.
-void help_then_leave() {
+// F1, then a key back to the document.
+void help_then_leave_open() {
     pf::headless::ext(pf::scan::F1);
     pf::headless::pause(1);
     pf::headless::key("x");
     pf::headless::pause(1);
+}
+// F1, a key back to the document, Esc.
+void help_then_leave() {
+    help_then_leave_open();
     esc();
 }
 // The logo screen throws away keys typed before its prompt.
@@ -305,6 +309,22 @@ const Case kCases[] = {
          EXPECT_EQ(pf::screen().rows(), 50);
          EXPECT_EQ(pf::screen().glyph_loads(), 0);
          EXPECT_EQ(pf::screen().rom_reloads(), 0);
+     }},
+    // A help screen in 50 rows loads no glyphs; back in 25 rows the next one
+    // does, and the exit gives the ROM font back.
+    {"HelpIn50RowsThenIn25LoadsTheGlyphs", with_lines(60), no_mouse(), {"/VGA"},
+     [] {
+         help_then_leave_open();
+         pf::headless::alt('E');
+         pf::headless::pause(1);
+         help_then_leave();
+     },
+     [](int code) {
+         EXPECT_EQ(code, 0);
+         EXPECT_EQ(pf::screen().rows(), 25);
+         EXPECT_GT(pf::screen().glyph_loads(), 0);
+         EXPECT_EQ(pf::screen().rom_reloads(), 2);   // Alt-E's mode set, then the exit
+         EXPECT_FALSE(pf::screen().glyph_loaded(0xDD));
      }},
     {"ColoursInForceBeforeAreRestored", {}, no_mouse(), {"/COLOR=142 034 157 143"},
      [] {
