@@ -1,10 +1,13 @@
 // Both programs run through their event loop: the focus after each button,
 // the help forms, their buttons, Exit Help, Esc and the control menus.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "7QF30/fshell.h"
 #include "7QGUI/gshell.h"
+#include "platform/screen.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -94,6 +97,14 @@ TEST_F(ProgramRun, SevenQGShellHelpForm) {
     for (const RunCase& c : cases) Play(GShell_Main, c);
 }
 
+// GO pressed by its access key while the help form is in front: the focus
+// goes to GO (the space presses it again) and the help form stays loaded.
+TEST_F(ProgramRun, GoBesideTheHelpFormKeepsItLoaded) {
+    const std::string go = "7QGUI A: ";
+    Play(GShell_Main, {"GO beside the help form", {A('P'), A('O'), kSpace}, {"CLS", go, "CLS", go}});
+    EXPECT_TRUE(forms::IsLoaded(GShell().form2));
+}
+
 TEST_F(ProgramRun, SevenQFShellButtonsAndFocus) {
     const RunCase cases[] = {
         // Ok by Enter leaves the focus on /S, so the space unticks it.
@@ -122,6 +133,90 @@ TEST_F(ProgramRun, SevenQFShellHelpForm) {
          Join({{A('P')}, {std::begin(kCloseFShellMain), std::end(kCloseFShellMain)}, {kEsc}}), {}, 0},
     };
     for (const RunCase& c : cases) Play(FShell_Main, c);
+}
+
+// Tab from the first control walks every usable control of a form in its
+// tab-index order and comes back to the first. Each step is compared with
+// the cursor that SetFocus by name puts into the control.
+class TabWalk : public fixture::ShellWorld {
+protected:
+    using Cursor = std::pair<int, int>;
+    struct Walk {
+        void (*init)();
+        void (*main)();
+        fe::ShellState& (*state)();
+        bool help;   // the help form, opened by Alt-P
+        Strings order;
+    };
+
+    static Cursor Now() { return {pf::screen().cursor_row(), pf::screen().cursor_col()}; }
+
+    Cursor AfterTabs(const Walk& w, std::size_t tabs) {
+        forms::ResetToolkit();
+        if (w.help) hl::alt('P');
+        for (std::size_t i = 0; i < tabs; ++i) hl::key("\t");
+        try {
+            w.main();
+        } catch (const fixture::Ended&) {
+        }
+        return Now();
+    }
+    Cursor Focused(const Walk& w, const std::string& name) {
+        forms::ResetToolkit();
+        w.init();
+        fe::ShellState& s = w.state();
+        forms::LoadForm(s.form1);
+        forms::Show(s.form1);
+        if (w.help) fe::OpenHelp(s);
+        forms::SetFocus(w.help ? s.form2 : s.form1, name);
+        return Now();
+    }
+};
+
+TEST_F(TabWalk, EveryFormInItsTabOrder) {
+    // Check17 (/M) and 7QFSHELL's Check3 (/M) are disabled at start and skipped.
+    const Walk walks[] = {
+        {GShell_Init, GShell_Main, GShell, false,
+         {"Check1", "Check2", "Check3", "Check4", "Check5", "Check6", "Check7", "Check8", "Check9", "Check10",
+          "Check11", "Check12", "Check13", "Check15", "Check16", "Check18", "Check19", "Command1", "Command2",
+          "Command3", "Command7", "Command4", "Command5", "Command6", "Drive1", "Text1"}},
+        {FShell_Init, FShell_Main, FShell, false,
+         {"Option1", "Check1", "Check2", "Check4", "Check5", "Check6", "Check7", "Check8", "Check9", "Command1",
+          "Command2", "Command3", "Text1", "Command4", "Command5", "Command6", "Check10", "Check11", "Check12",
+          "Check13", "Check14", "Command7"}},
+        {GShell_Init, GShell_Main, GShell, true, {"Command1", "Command2", "Command3"}},
+        {FShell_Init, FShell_Main, FShell, true, {"Command1", "Command2", "Command3"}},
+    };
+    for (const Walk& w : walks) {
+        std::vector<Cursor> seen;
+        for (std::size_t k = 0; k < w.order.size(); ++k) {
+            const Cursor at = AfterTabs(w, k);
+            EXPECT_EQ(at, Focused(w, w.order[k])) << w.order[0] << ": step " << k << " should be " << w.order[k];
+            seen.push_back(at);
+        }
+        EXPECT_EQ(AfterTabs(w, w.order.size()), seen[0]) << w.order[0] << ": back to the first";
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two steps on one cell";
+    }
+}
+
+// Both main forms' Load makes the five screen-wide settings: among them the
+// desktop filled with character 255 on blue.
+TEST_F(ProgramRun, LoadMakesTheFiveScreenSettings) {
+    const struct {
+        int entry, value;
+    } settings[] = {{5, 1}, {0, 11}, {4, 0}, {16, 8}, {7, 255}};
+    for (auto main : {GShell_Main, FShell_Main}) {
+        forms::ResetToolkit();
+        try {
+            main();
+        } catch (const fixture::Ended&) {
+        }
+        for (const auto& s : settings) EXPECT_EQ(forms::ColorSchemeEntry(s.entry), s.value) << s.entry;
+        const pf::Cell desktop = pf::screen().cell(0, 0);
+        EXPECT_EQ(desktop.ch, 255);
+        EXPECT_EQ(desktop.attr >> 4, 1);
+    }
 }
 
 }  // namespace
