@@ -1,5 +1,6 @@
 // 7QFSHELL's main form: start line, drive options, groups, caution
 // question, values, labels with the partner run, Clear and the buttons.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,20 @@ TEST_F(FShellForm, TheCautionQuestionShowsItsFourLines) {
                              "when the /M (maximum capacity) option is selected.", "Are you sure?",
                              "Program Information"})
         EXPECT_NE(screen.find(line), std::string::npos) << line;
+    // The lone LF before "Are you sure?" leaves an empty line above it.
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    auto row_of = [&](const char* text) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].find(text) != std::string::npos) return static_cast<int>(r);
+        return -1;
+    };
+    const int second = row_of("when the /M"), question = row_of("Are you sure?");
+    ASSERT_GE(second, 0);
+    ASSERT_EQ(question, second + 2);
+    const std::size_t left = rows[second].find("when the /M");
+    EXPECT_EQ(rows[second + 1].substr(left, 20), std::string(20, ' '));
 }
 
 TEST_F(FShellForm, TracksAndRootEntriesKeepTheirBounds) {
