@@ -112,4 +112,20 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// The first frame is some thousands of bytes, read in several pieces: every
+// cell arrives whole, none as the replacement character of a cut one.
+TEST_F(FrontEndE2E, TheFirstFrameArrivesWhole) {
+    e2e::Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.wait_text("18./Y Set cylinder shift"));
+    while (t.pump(0.2)) {
+    }
+    EXPECT_EQ(t.screen_text().find("\xEF\xBF\xBD"), std::string::npos) << t.screen_text();
+    for (int row = 3; row <= 21; ++row) {   // the form's solid sides stand in their columns
+        EXPECT_EQ(t.cell(row, 3).text, "\u2588") << row;
+        EXPECT_EQ(t.cell(row, 76).text, "\u2588") << row;
+    }
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace

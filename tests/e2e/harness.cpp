@@ -279,6 +279,20 @@ void Terminal::send(std::string_view bytes) {
     }
 }
 
+namespace {
+// The length of the longest prefix that ends on a character boundary.
+std::size_t whole_characters(const std::string& bytes) {
+    const std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char c = static_cast<unsigned char>(bytes[n - back]);
+        if ((c & 0xC0) == 0x80) continue;   // a continuation byte: look further back
+        const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+}  // namespace
+
 bool Terminal::pump(double seconds) {
     pollfd p{master_, POLLIN, 0};
     const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.999);
@@ -293,7 +307,13 @@ bool Terminal::pump(double seconds) {
         if (n <= 0) break;
         any = true;
         received_.append(buf, static_cast<std::size_t>(n));
-        vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+        // libvterm shows a character cut between two writes as two wrong
+        // ones, so a cut character waits for the rest of its bytes.
+        std::string bytes = std::move(split_utf8_);
+        bytes.append(buf, static_cast<std::size_t>(n));
+        const std::size_t whole = whole_characters(bytes);
+        split_utf8_ = bytes.substr(whole);
+        vterm_input_write(vt_, bytes.data(), whole);
     }
     vterm_screen_flush_damage(screen_);
     const auto requests = std::move(resize_requests_);

@@ -133,6 +133,7 @@ private:
     bool stopped_ = false;
     std::optional<int> exit_code_;
     std::string received_;
+    std::string split_utf8_;   // the start of a character whose rest has not come yet
     std::vector<std::pair<int, int>> resize_requests_;
 };
 
