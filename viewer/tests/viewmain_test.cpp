@@ -359,6 +359,13 @@ const Case kCases[] = {
          EXPECT_EQ(attr(3, 1), 0x07);
          EXPECT_EQ(attr(25, 23), kMonoStatusAttr);
      }},
+    {"LogoPromptOnRow25In50Rows", with_logo(kTwoRuns), no_mouse(), {"/VGA"}, no_keys,
+     [](int code) {
+         EXPECT_EQ(code, 255);   // waiting at the prompt
+         EXPECT_EQ(pf::screen().rows(), 50);
+         EXPECT_EQ(row(25), logo_prompt());
+         EXPECT_EQ(row(50), padded("", 80));
+     }},
     {"LogoWithoutByte0", logo_without_byte_0(), no_mouse(), {}, no_keys,
      [](int code) {
          EXPECT_EQ(code, 0);
