@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "platform/screen.h"
 
 namespace tavi {
 
@@ -45,6 +46,14 @@ const char* const kPressKey = "Press a key to return to document";
 // A decimal number with one leading blank, as the report lines write them.
 std::string spaced(long value) { return " " + std::to_string(value); }
 
+// A mode set since the glyphs were loaded (Alt-E there and back) put the
+// ROM font back, and the logo would show as the ROM's characters.
+bool logo_in_font() {
+    for (int code = 0; code < 256; ++code)
+        if (pf::screen().glyph_loaded(static_cast<std::uint8_t>(code))) return true;
+    return false;
+}
+
 void credit_or_disclaimer(ViewState& s) {
     if (s.TextStart == 0) {
         for (const char* line : kDisclaimer) pf::con::print_line(line);
@@ -57,7 +66,7 @@ void credit_or_disclaimer(ViewState& s) {
         pf::con::print_line(credit_line(" "));
         return;
     }
-    if (s.LogoText.empty()) {
+    if (s.LogoText.empty() || !logo_in_font()) {
         std::int16_t block = 1;
         LOADGLYF(kDevGlyphFile, block, s.LogoText);
     }
