@@ -1,8 +1,14 @@
 // 7QGSHELL's main form: start line, switch handlers, prompts and buttons.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "7QGUI/gshell.h"
+#include "platform/screen.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -275,6 +281,38 @@ TEST_F(GShellForm, ALineLongerThanTheInterpreterTakesIsRefused) {
     EXPECT_NE(screen.find("ERROR"), std::string::npos);
     EXPECT_EQ(pf::headless::bells() - bells, 1);
     EXPECT_TRUE(Commands().empty());
+}
+
+// COMSPEC names a program that does not exist: the interpreter's message
+// waits for a key (one is waiting on standard input), then the form comes
+// back as it was, with the focus on GO.
+TEST_F(GShellForm, AnInterpreterThatCannotStartLeavesTheFormAsItWas) {
+    forms::Show(GShell().form1);
+    Tick("Check9");
+    setenv("COMSPEC", (root_ / "missing.com").c_str(), 1);
+    const std::filesystem::path in_path = root_ / "stdin", out_path = root_ / "stdout";
+    std::ofstream(in_path) << "k";
+    std::fflush(stdout);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    const int in = ::open(in_path.c_str(), O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    GShell_Command4_Click();
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);
+    for (int fd : {saved_in, saved_out, in, out}) ::close(fd);
+
+    std::ifstream shown(out_path);
+    const std::string message((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("Cannot start the command interpreter"), std::string::npos) << message;
+    EXPECT_EQ(Line(), "7QGUI A: /N ");
+    EXPECT_EQ(Value("Check9"), 1);
+    EXPECT_NE(pf::headless::screen_text().find("7QGUI Shell Version 1.0"), std::string::npos);
+    const int row = pf::screen().cursor_row(), col = pf::screen().cursor_col();
+    forms::SetFocus(GShell().form1, "Command1");
+    EXPECT_EQ(pf::screen().cursor_row(), row);
+    EXPECT_EQ(pf::screen().cursor_col(), col);
 }
 
 }  // namespace
