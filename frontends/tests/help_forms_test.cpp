@@ -7,6 +7,7 @@
 
 #include "7QF30/fshell.h"
 #include "7QGUI/gshell.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shell_fixture.h"
 
@@ -95,6 +96,14 @@ TEST_F(ProgramRun, SevenQGShellHelpForm) {
          {"CLS", "7QGUI A: /DD "}},
     };
     for (const RunCase& c : cases) Play(GShell_Main, c);
+}
+
+// The user picks D: in the drive list (Shift-Tab twice from /DD reaches it);
+// its Change rebuilds the line, and Enter on the closed list presses GO.
+TEST_F(ProgramRun, SevenQGShellDriveListChangeRebuildsTheLine) {
+    const Step back{Step::Key, pf::kb::ext(pf::scan::ShiftTab)};
+    const Step f4{Step::Key, pf::kb::ext(pf::scan::F4)}, down{Step::Key, pf::kb::ext(pf::scan::Down)};
+    Play(GShell_Main, {"pick D:", {back, back, f4, down, kEnter, kEnter}, {"CLS", "7QGUI D: [WORK] "}});
 }
 
 // GO pressed by its access key while the help form is in front: the focus
