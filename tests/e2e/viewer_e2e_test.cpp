@@ -398,4 +398,44 @@ TEST_F(ViewerE2E, ColoursResetOnEveryWayOut) {
     }
 }
 
+// On a VGA-class terminal (50 rows) the help screen's logo shows its loaded
+// glyphs, also after Alt-E has set the 50-row mode and back, which loads
+// the ROM font: the logo never shows as the ROM's characters for its codes.
+TEST_F(ViewerE2E, TheLogoKeepsItsGlyphsAfterTheRowModeWentThereAndBack) {
+    constexpr int kLogoColumn = 19;   // after "  TAVI text viewer" and the LogoText's blank
+    constexpr int kGlyphs = 3;
+    const auto logo_cells = [](const Terminal& t) {
+        std::string s;
+        for (int c = kLogoColumn; c < kLogoColumn + kGlyphs; ++c) s += t.cell(0, c).text;
+        return s;
+    };
+    e2e::Launch l = program("7QF12HLP", false);
+    l.rows = 50;
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+
+    t.send(keys::f(1));
+    ASSERT_TRUE(t.wait_text("Press a key to return to document")) << t.screen_text();
+    ASSERT_EQ(t.row_text(0).substr(0, 19), "  TAVI text viewer ");
+    EXPECT_NE(t.row_bytes(0).substr(kLogoColumn, kGlyphs), "\xDD\xDE\xE0");
+    const std::string logo = logo_cells(t);
+
+    t.send(" ");
+    ASSERT_TRUE(t.wait_row(24, " Line     1:"));
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(49, " Line     1:")) << t.screen_text();
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+
+    t.send(keys::f(1));
+    ASSERT_TRUE(t.wait_text("Press a key to return to document")) << t.screen_text();
+    EXPECT_EQ(logo_cells(t), logo) << t.row_text(0);
+
+    t.send(" ");
+    ASSERT_TRUE(t.wait_row(24, " Line     1:"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace
