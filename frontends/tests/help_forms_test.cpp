@@ -24,6 +24,7 @@ struct Step {
 };
 Step A(char letter) { return {Step::Alt, std::string(1, letter)}; }
 Step C(int row, int col) { return {Step::Click, "", row, col}; }
+const Step kF6{Step::Key, pf::kb::ext(pf::scan::F6)};
 const Step kSpace{Step::Key, " "}, kEsc{Step::Key, "\x1b"}, kTab{Step::Key, "\t"}, kEnter{Step::Key, "\r"};
 
 struct RunCase {
@@ -86,9 +87,10 @@ TEST_F(ProgramRun, SevenQGShellHelpForm) {
         {"Read 7Q info, Exit Help", {A('P'), kSpace, kSpace, kSpace}, {"CLS", "7Q-INFO", "CLS", go}},
         {"Shell docs, Esc", {A('P'), kTab, kSpace, kEsc, kSpace}, {"CLS", "7QG1HLP", "CLS", go}},
         {"Help twice", {A('P'), kEsc, A('P'), kEsc, kSpace}, {"CLS", go}},
-        // Help again while the help form is loaded: it comes to the front with
-        // the focus, so Esc is its Exit Help, not the main form's Cancel.
-        {"Help while loaded", {A('P'), A('P'), kEsc, kSpace}, {"CLS", go}},
+        // F6 back to the main form, then Help again while the help form is
+        // loaded: it comes to the front with the focus, so Esc is its Exit
+        // Help, not the main form's Cancel.
+        {"Help while loaded", {A('P'), kF6, A('P'), kEsc, kSpace}, {"CLS", go}},
         // A click on Check disk of the main form, beside the help form.
         {"main form's button while help is open", {A('P'), C(19, 45), kSpace},
          {"CLS", "CHKDSK A:", "PAUSE", "CLS", go}},
