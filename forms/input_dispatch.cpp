@@ -253,6 +253,27 @@ void next_form() {
     }
 }
 
+// On the closed drive list, Up and Down choose the drive before or after
+// the chosen one and a letter chooses that drive, as a list box answers
+// them; a letter that names no drive is left to the access keys.
+bool drive_list_key(const FormPtr& lf, int i, const std::string& key) {
+    const Control& c = lf->controls[i];
+    const int n = static_cast<int>(c.items.size());
+    if (is_ext(key, pf::scan::Up) || is_ext(key, pf::scan::Down)) {
+        const int step = is_ext(key, pf::scan::Up) ? -1 : 1;
+        choose_drive(lf, i, std::clamp(c.chosen + step, 0, std::max(n - 1, 0)));
+        return true;
+    }
+    if (!printable(key)) return false;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    for (int k = 0; k < n; ++k) {
+        if (c.items[k].empty() || c.items[k][0] != letter) continue;
+        choose_drive(lf, i, k);
+        return true;
+    }
+    return false;
+}
+
 void form_key(const FormPtr& lf, const std::string& key) {
     const int focus = can_focus(*lf, lf->focus) ? lf->focus : -1;
     const ControlKind kind = focus >= 0 ? lf->controls[focus].layout.kind : ControlKind::Form;
@@ -271,6 +292,7 @@ void form_key(const FormPtr& lf, const std::string& key) {
         open_drive_list(lf, focus);
         return;
     }
+    if (kind == ControlKind::DriveListBox && drive_list_key(lf, focus, key)) return;
     if (key == kSpace) {
         if (focus >= 0) activate(lf, focus);
         return;

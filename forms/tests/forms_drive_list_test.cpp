@@ -89,6 +89,10 @@ TEST_F(DriveListTest, ChoosingAnotherDriveRaisesChange) {
         {"F4 opens, Up", {f4, up, "\r"}, {"Change", "A:", "/Change"}},
         {"the same drive raises nothing", {f4, "\r"}, {}},
         {"Esc closes without a change", {f4, down, "\x1b"}, {}},
+        {"Down on the closed list chooses the next drive", {down}, {"Change", "D:", "/Change"}},
+        {"Up at the first drive stays", {up, up, up}, {"Change", "A:", "/Change"}},
+        {"a letter chooses its drive", {"n"}, {"Change", "N: [\\\\SERVER\\SHARE]", "/Change"}},
+        {"the chosen drive's letter raises nothing", {"c"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +103,13 @@ TEST_F(DriveListTest, ChoosingAnotherDriveRaisesChange) {
         EXPECT_EQ(run(form), 255);
         EXPECT_EQ(trace, c.trace);
     }
+}
+
+TEST_F(DriveListTest, ALetterOfNoDriveStaysAnAccessKey) {
+    pf::headless::keys("o");
+    EXPECT_EQ(run(form), 255);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(forms::GetProperty(form, 2, PropertyCode::Value), 1);
 }
 
 TEST_F(DriveListTest, MouseOpensTheListAndChoosesAnItem) {
