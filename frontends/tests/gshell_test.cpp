@@ -1,14 +1,10 @@
 // 7QGSHELL's main form: start line, switch handlers, prompts and buttons.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "7QGUI/gshell.h"
 #include "platform/screen.h"
+#include "platform/tests/dos_world.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -290,21 +286,8 @@ TEST_F(GShellForm, AnInterpreterThatCannotStartLeavesTheFormAsItWas) {
     forms::Show(GShell().form1);
     Tick("Check9");
     setenv("COMSPEC", (root_ / "missing.com").c_str(), 1);
-    const std::filesystem::path in_path = root_ / "stdin", out_path = root_ / "stdout";
-    std::ofstream(in_path) << "k";
-    std::fflush(stdout);
-    const int saved_in = ::dup(0), saved_out = ::dup(1);
-    const int in = ::open(in_path.c_str(), O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    GShell_Command4_Click();
-    ::dup2(saved_in, 0);
-    ::dup2(saved_out, 1);
-    for (int fd : {saved_in, saved_out, in, out}) ::close(fd);
-
-    std::ifstream shown(out_path);
-    const std::string message((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
+    const std::string message =
+        dostest::with_standard_io(root_.string(), "k", [] { GShell_Command4_Click(); });
     EXPECT_NE(message.find("Cannot start the command interpreter"), std::string::npos) << message;
     EXPECT_EQ(Line(), "7QGUI A: /N ");
     EXPECT_EQ(Value("Check9"), 1);

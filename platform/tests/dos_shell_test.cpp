@@ -35,22 +35,13 @@ struct Shell : ::testing::Test {
     // Runs a command with standard input from `input` and standard output
     // captured; returns what was written.
     std::string run(const std::string& command, const std::string& input = "", bool* ok = nullptr) {
-        const std::string in_path = w.file("stdin", input);
-        const std::string out_path = w.host("stdout");
-        std::fflush(stdout);
-        const int saved_in = ::dup(0), saved_out = ::dup(1);
-        const int in = ::open(in_path.c_str(), O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        const bool result = pf::dos::run_command(command);
-        const off_t consumed = ::lseek(0, 0, SEEK_CUR);
-        ::dup2(saved_in, 0);
-        ::dup2(saved_out, 1);
-        for (int fd : {saved_in, saved_out, in, out}) ::close(fd);
+        bool result = false;
+        std::size_t consumed = 0;
+        const std::string out =
+            dostest::with_standard_io(w.root(), input, [&] { result = pf::dos::run_command(command); }, &consumed);
         if (ok) *ok = result;
-        stdin_left = input.substr(static_cast<std::size_t>(consumed));
-        return w.read("stdout");
+        stdin_left = input.substr(consumed);
+        return out;
     }
 };
 

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
 
 #include "platform/dos.h"
 #include "platform/headless.h"
@@ -103,5 +106,31 @@ private:
     std::string root_;
     std::map<std::string, std::optional<std::string>> saved_env_;
 };
+
+// Runs `action` with standard input read from `input` and standard output
+// written to a file in `dir`; returns what it wrote. `consumed` gets the
+// number of input bytes it read.
+template <class F>
+std::string with_standard_io(const std::string& dir, const std::string& input, F action,
+                             std::size_t* consumed = nullptr) {
+    const std::string in_path = dir + "/stdin", out_path = dir + "/stdout";
+    std::ofstream(in_path, std::ios::binary) << input;
+    std::fflush(stdout);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    const int in = ::open(in_path.c_str(), O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    action();
+    const off_t read_so_far = ::lseek(0, 0, SEEK_CUR);
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);
+    for (int fd : {saved_in, saved_out, in, out}) ::close(fd);
+    if (consumed) *consumed = static_cast<std::size_t>(read_so_far);
+    std::ifstream written(out_path, std::ios::binary);
+    std::stringstream ss;
+    ss << written.rdbuf();
+    return ss.str();
+}
 
 }  // namespace dostest
