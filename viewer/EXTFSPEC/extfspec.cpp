@@ -38,7 +38,7 @@ void check_characters(std::string& s, std::int16_t& code) {
     }
 }
 
-// The drive of the specification; its part is cut off s.
+// The drive of the file specification; its part is cut off s.
 std::string take_drive(std::string& s, std::int16_t& code) {
     const std::size_t colon = s.find(':');
     if (colon == std::string::npos) return CURDRIVE();

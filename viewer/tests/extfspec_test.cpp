@@ -66,7 +66,7 @@ const Row kRows[] = {
     {"my file.txt", "", "C:\\DOCS\\MY FILE.TXT", 0},
 };
 
-TEST_F(ExtFspec, TableOfSpecifications) {
+TEST_F(ExtFspec, TableOfFileSpecs) {
     for (const Row& r : kRows) {
         std::string result = "junk";
         std::int16_t code = 99;
