@@ -22,8 +22,8 @@ const fe::ControlRow kControls[] = {
     {4, "Label2", ControlKind::Label, kFrame1, "7Q shells project", 3, 0, 1, 18, 5, 0, kNoFlags},
     {5, "Frame1", ControlKind::Frame, 0, "About", 7, 0, 6, 22, 2, 0, kNoFlags},
     {6, "Frame2", ControlKind::Frame, 0, "7Q, 7QF and 7QGUI", 13, 0, 5, 22, 6, 0, kNoFlags},
-    {7, "Label3", ControlKind::Label, kFrame2, "7QGUI Shell: made by the 7Q shells project", 0, 0, 3, 20, 7,
-     0, kNoFlags},
+    {7, "Label3", ControlKind::Label, kFrame2, "7QGUI Shell: written and made by the 7Q shells project", 0, 0,
+     3, 20, 7, 0, kNoFlags},
     {8, "Command3", ControlKind::CommandButton, 0, "E&xit Help", 18, 5, 3, 12, 3, 0, kCancel | kTabStop},
 };
 

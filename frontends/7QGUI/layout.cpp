@@ -46,7 +46,7 @@ const fe::ControlRow kControls[] = {
     {27, "Command4", kButton, 0, "&Check disk", 15, 36, 3, 12, 22, 0, kTabStop},
     {28, "Command5", kButton, 0, "D&ir", 15, 48, 3, 12, 23, 0, kTabStop},
     {29, "Command6", kButton, 0, "Hel&p", 15, 60, 3, 12, 24, 0, kTabStop},
-    {30, "Label2", ControlKind::Label, 0, "7QGUI Shell by the 7Q shells project", 3, 32, 1, 39, 29, 8,
+    {30, "Label2", ControlKind::Label, 0, "Written and made by 7Q shells project", 3, 32, 1, 39, 29, 8,
      kNoFlags},
 };
 
