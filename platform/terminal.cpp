@@ -340,6 +340,11 @@ bool TerminalBackend::after_signals() {
     if (!g_tty.resized) return false;
     g_tty.resized = 0;
     terminal_size(g_tty.fd, term_rows_, term_cols_);
+    // A terminal grown tall enough gains the adapter class of its height, so
+    // the 43- and 50-row modes open where they can now be seen; a shrunk one
+    // keeps its class, as no mode may change under the program.
+    const Adapter grown = adapter_for(term_rows_);
+    if (static_cast<int>(grown) > static_cast<int>(screen().adapter())) screen().set_adapter(grown);
     mirror_.invalidate();
     return true;
 }

@@ -438,4 +438,25 @@ TEST_F(ViewerE2E, TheLogoKeepsItsGlyphsAfterTheRowModeWentThereAndBack) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A terminal grown to 50 rows while the viewer runs lets Alt-E open the
+// 50-row mode there.
+TEST_F(ViewerE2E, AltEFollowsATerminalGrownTaller) {
+    Terminal t(program("7QF12HLP", false));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    t.send(keys::alt('e'));   // 25 rows: nothing taller to go to
+    t.send(keys::down());
+    ASSERT_TRUE(t.wait_row(24, " Line     2:")) << t.screen_text();
+
+    t.resize(50, 80);
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(49, " Line     2:")) << t.screen_text();
+    EXPECT_EQ(t.row_bytes(0), kKeyBar);
+
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(24, " Line     2:")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace
