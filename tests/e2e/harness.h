@@ -55,10 +55,15 @@ struct Detached {
     std::string out;
     std::string err;
 };
-Detached run_detached(const Launch& launch, double seconds = 10);
+Detached run_detached(const Launch& launch, double seconds = 30);
 
 class Terminal {
 public:
+    // How long a wait for what must come may take. A wait ends as soon as it
+    // holds, so the deadline only matters on a slow machine or a sanitizer
+    // build under load, where a short one would fail a sound program.
+    static constexpr double kWait = 20;
+
     explicit Terminal(const Launch& launch);
     ~Terminal();   // a program still running is killed
     Terminal(const Terminal&) = delete;
@@ -73,9 +78,9 @@ public:
     // Read what the program writes for at most `seconds`; true if anything came.
     bool pump(double seconds);
     // Read output until `ready` holds or the time runs out.
-    bool wait_for(const std::function<bool()>& ready, double seconds = 5);
-    bool wait_text(std::string_view utf8, double seconds = 5);             // anywhere on the screen
-    bool wait_row(int row, std::string_view utf8, double seconds = 5);     // within one row
+    bool wait_for(const std::function<bool()>& ready, double seconds = kWait);
+    bool wait_text(std::string_view utf8, double seconds = kWait);            // anywhere on the screen
+    bool wait_row(int row, std::string_view utf8, double seconds = kWait);    // within one row
 
     // The screen, rows and columns from 0.
     int rows() const { return rows_; }
@@ -98,8 +103,8 @@ public:
     void resize(int rows, int cols);
     void signal(int sig);
     // The program's end: its exit code, or 128 + the signal that ended it.
-    std::optional<int> wait_exit(double seconds = 10);
-    bool wait_stopped(double seconds = 5);
+    std::optional<int> wait_exit(double seconds = 3 * kWait);
+    bool wait_stopped(double seconds = kWait);
     bool exited() const { return exit_code_.has_value(); }
 
     // The pseudo-terminal's line modes, as the program left them.
