@@ -17,18 +17,6 @@ namespace {
 
 constexpr int kMessageTenths = 50;
 
-int status_row() { return vs().RowMode + 5; }
-
-void status_colours() {
-    const ColorSet& c = vs().Colors[kStatus];
-    pf::con::color(c.Foreground, c.Background);
-}
-
-void regular_colours() {
-    const ColorSet& c = vs().Colors[kRegular];
-    pf::con::color(c.Foreground, c.Background);
-}
-
 void show_message(const std::string& text) {
     pf::con::print_using(vs().MessageFormat, {pf::con::Value(std::string_view(text))});
 }
@@ -72,7 +60,7 @@ bool ask_copy_target(std::string& target, std::string& write_mode) {
     const ColorSet& c = vs().Colors[kStatus];
     write_mode = std::string(1, 'O');
     pf::con::locate(status_row(), 1);
-    status_colours();
+    use_colors(kStatus);
     CLREOL();
     pf::con::print("Enter file name to write to? ");
     std::string name = EDITFLD(30, static_cast<std::int16_t>(status_row()), "", 40, c.Foreground, c.Background);
@@ -93,7 +81,7 @@ bool ask_copy_target(std::string& target, std::string& write_mode) {
 void run_dialog(const std::string& mode) {
     ViewState& s = vs();
     pf::con::locate(status_row(), 1);
-    status_colours();
+    use_colors(kStatus);
     show_message(mode + (s.MarkFirst != 0 ? " <F>ile, <M>arked text, or <S>creen (F, M, S, or Esc)? "
                                           : " <F>ile or <S>creen (F, S, or Esc)? "));
     const char choice = ask_choice();
@@ -116,13 +104,13 @@ void run_dialog(const std::string& mode) {
 }  // namespace
 
 void report_write_failure(const std::string& target) {
-    status_colours();
+    use_colors(kStatus);
     complain("Cannot write to " + target);
 }
 
 void COPYDLG(const std::string& mode) {
     run_dialog(mode);
-    regular_colours();
+    use_colors(kRegular);
 }
 
 }  // namespace tavi

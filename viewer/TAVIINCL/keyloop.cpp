@@ -39,10 +39,6 @@ ViewState& S() { return vs(); }
 int R() { return S().RowMode; }
 int N() { return S().LineCount; }
 std::int64_t W() { return S().WidestLine; }
-int status_row() { return R() + 5; }
-
-void status_colours() { pf::con::color(S().Colors[kStatus].Foreground, S().Colors[kStatus].Background); }
-void regular_colours() { pf::con::color(S().Colors[kRegular].Foreground, S().Colors[kRegular].Background); }
 
 std::int16_t narrow(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
@@ -109,7 +105,7 @@ After far_right_key(int, Loop&) {
 // ---- Prompts ----
 
 std::string prompt(const char* question, std::int16_t column, std::int16_t width) {
-    status_colours();
+    use_colors(kStatus);
     pf::con::locate(status_row(), 1);
     CLREOL();
     pf::con::print(question);
@@ -127,7 +123,7 @@ After line_prompt(int code, Loop&) {
         if (code == '-') n = std::max<double>(S().TopLine - n, 1);
         if (n >= 1 && n <= N()) S().TopLine = static_cast<std::int16_t>(n);
     }
-    regular_colours();
+    use_colors(kRegular);
     return After::Redraw;
 }
 
@@ -145,7 +141,7 @@ After search_prompt(int code, Loop&) {
         s.IgnoreCase = exact ? 0 : -1;
         SEARCHTX(s.SearchText, s.FoundPosition, s.IgnoreCase);
     }
-    regular_colours();
+    use_colors(kRegular);
     return After::Redraw;
 }
 
@@ -203,7 +199,7 @@ After page_eject(int, Loop&) {
     if (pf::dos::is_open(2)) ok = pf::dos::close(2) == pf::dos::Ok && ok;
     if (ok) return After::Nothing;
     report_write_failure(port);
-    regular_colours();
+    use_colors(kRegular);
     return After::Redraw;
 }
 

@@ -62,7 +62,7 @@ std::string logo_prompt_row() {
 bool show_logo_screen(const std::string& logo_runs) {
     ViewState& s = vs();
     const bool mono = s.Mono != 0;
-    if (!mono) pf::con::color(s.Colors[kRegular].Foreground, s.Colors[kRegular].Background);
+    if (!mono) use_colors(kRegular);
     const LogoRuns logo = split_logo_runs(logo_runs);
     if (logo.first_byte_bad || logo.runs.empty()) {
         logo_error();

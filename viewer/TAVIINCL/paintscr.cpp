@@ -35,7 +35,7 @@ void draw_top_bar(ViewState& s) {
 }
 
 void draw_status_line(const ViewState& s) {
-    pf::con::locate(s.RowMode + 5, 1);
+    pf::con::locate(status_row(), 1);
     std::vector<pf::con::Value> values;
     values.emplace_back(std::string_view(s.Title.empty() ? s.DocumentName : s.Title));
     if (!s.DateText.empty()) values.emplace_back(std::string_view(s.DocumentDate));
@@ -127,7 +127,7 @@ std::string ruler_line(const std::string& ruler_template, int left_column) {
 void PAINTSCR(std::int16_t top_line) {
     ViewState& s = vs();
     pf::con::cls();
-    pf::con::color(s.Colors[kStatus].Foreground, s.Colors[kStatus].Background);
+    use_colors(kStatus);
     draw_top_bar(s);
     draw_status_line(s);
     if (s.MouseButtons != 0 && s.RulerOn == 0) {
@@ -136,7 +136,7 @@ void PAINTSCR(std::int16_t top_line) {
         MOUPOS(row, col);
         MOUMOVE(row, col);
     }
-    pf::con::color(s.Colors[kRegular].Foreground, s.Colors[kRegular].Background);
+    use_colors(kRegular);
     draw_document(s, top_line);
 }
 

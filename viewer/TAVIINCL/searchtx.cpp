@@ -118,17 +118,16 @@ void place_view(std::int64_t hit, int line, const std::string& text) {
 }
 
 void say_not_found(const std::string& text) {
-    ViewState& s = vs();
-    const int status_row = s.RowMode + 5;
+    const ViewState& s = vs();
     pf::beep();
-    pf::con::color(s.Colors[kStatus].Foreground, s.Colors[kStatus].Background);
-    pf::con::locate(status_row, 1);
+    use_colors(kStatus);
+    pf::con::locate(status_row(), 1);
     const std::string message = "String \"" + text + "\" not found";
     pf::con::print_using(s.MessageFormat, {pf::con::Value(std::string_view(message))});
     WAITKEY(kMessageTenths);
-    pf::con::locate(status_row, 1);
+    pf::con::locate(status_row(), 1);
     pf::con::print_using(s.MessageFormat, {" "});
-    pf::con::color(s.Colors[kRegular].Foreground, s.Colors[kRegular].Background);
+    use_colors(kRegular);
 }
 
 }  // namespace
@@ -160,7 +159,7 @@ void SEARCHTX(const std::string& text, std::int32_t start, std::int16_t ignore_c
     ViewState& s = vs();
     const int found_line = s.FoundLine;
     const std::string mark(1, start > 0 ? kForwardMark : kBackwardMark);
-    FASTPRNT(mark, static_cast<std::int16_t>(s.RowMode + 5), 80,
+    FASTPRNT(mark, static_cast<std::int16_t>(status_row()), 80,
              static_cast<std::int16_t>(s.Colors[kStatus].Attribute | 128), 0, 1);
 
     const std::int64_t hit = find_in_document(text, start, ignore_case == -1);

@@ -3,7 +3,6 @@
 #include "TAVIINCL/keyloop.h"
 #include "TAVIINCL/paintscr.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/console.h"
 #include "platform/dos.h"
 
 namespace tavi {
@@ -17,7 +16,7 @@ std::int16_t first_top_line(std::int16_t start_line, std::int16_t line_count) {
 std::int16_t VIEWDOC(const std::int16_t& start_line) {
     ViewState& s = vs();
     s.LeftColumn = 1;
-    pf::con::color(s.Colors[kRegular].Foreground, s.Colors[kRegular].Background);
+    use_colors(kRegular);
     s.TopLine = first_top_line(start_line, s.LineCount);
     PAINTSCR(s.TopLine);
     const std::int16_t result = KEYLOOP();

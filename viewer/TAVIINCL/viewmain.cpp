@@ -52,7 +52,7 @@ LoadedDocument document_or_end() {
 [[noreturn]] void exit_sequence() {
     ViewState& s = vs();
     pf::con::color(s.StartForeground, s.StartBackground);
-    pf::con::locate(s.RowMode + 5, 1);
+    pf::con::locate(status_row(), 1);
     CLREOL();
     pf::con::locate(s.RowMode + 4, 1);
     if (!s.LogoText.empty()) pf::screen().reload_rom_font();

@@ -1,5 +1,7 @@
 #include "TAVIINCL/viewstate.h"
 
+#include "platform/console.h"
+
 namespace tavi {
 
 ViewState& vs() {
@@ -8,6 +10,11 @@ ViewState& vs() {
 }
 
 void reset_view_state() { vs() = ViewState{}; }
+
+void use_colors(ColorSetIndex pair) {
+    const ColorSet& c = vs().Colors[pair];
+    pf::con::color(c.Foreground, c.Background);
+}
 
 const RowModeRow& row_mode_row(std::int16_t row_mode) {
     for (const RowModeRow& row : kRowModes)

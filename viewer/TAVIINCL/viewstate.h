@@ -90,6 +90,11 @@ ViewState& vs();
 // Back to the program's start (tests and the fuzzer start each run afresh).
 void reset_view_state();
 
+// Console output from here on in the foreground and background of a pair.
+void use_colors(ColorSetIndex pair);
+// The StatusLine's row: the bottom row of the screen.
+inline int status_row() { return vs().RowMode + 5; }
+
 // RowMode: screen height less 5.
 struct RowModeRow {
     std::int16_t RowMode;

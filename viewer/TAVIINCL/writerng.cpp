@@ -25,7 +25,7 @@ int open_target(const std::string& target, const std::string& mode) {
 
 void show_copying(std::int64_t count, const std::string& target) {
     const ViewState& s = vs();
-    pf::con::locate(s.RowMode + 5, 1);
+    pf::con::locate(status_row(), 1);
     const std::string message = "Copying " + std::to_string(count) + " bytes to " + target;
     pf::con::print_using(s.MessageFormat, {pf::con::Value(std::string_view(message))});
 }
