@@ -70,11 +70,15 @@ bool FitsInterpreter(const std::vector<std::string>& commands) {
 
 }  // namespace
 
+void ShowError(std::string_view message) {
+    forms::Beep();
+    forms::MessageBox(message, 0, "ERROR");
+}
+
 bool RunDosCommand(const std::vector<std::string>& commands, bool pause) {
     // A longer line would reach the interpreter cut short, or not at all.
     if (!FitsInterpreter(commands)) {
-        forms::Beep();
-        forms::MessageBox(kTooLongMessage, 0, "ERROR");
+        ShowError(kTooLongMessage);
         return false;
     }
     forms::HideScreen();

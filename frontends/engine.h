@@ -59,6 +59,9 @@ void UntickSwitchBoxes(ShellState& s);
 // A flag box's slot: its text while ticked, empty while clear.
 void FlagClick(ShellState& s, const SwitchEntry& e);
 
+// Bell and an "ERROR" box with the message, for every refusal.
+void ShowError(std::string_view message);
+
 // Hides the forms, runs "CLS", the commands and "PAUSE" when asked, and
 // shows the forms again. A command longer than the interpreter takes is
 // refused before anything runs: bell, "ERROR" box, false.

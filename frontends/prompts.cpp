@@ -4,17 +4,9 @@
 
 namespace fe {
 
-void ShowLabelCharError() {
-    forms::Beep();
-    forms::MessageBox(kLabelCharMessage, 0, "ERROR");
-}
+void ShowLabelCharError() { ShowError(kLabelCharMessage); }
 
 namespace {
-
-void Refuse(std::string_view message) {
-    forms::Beep();
-    forms::MessageBox(message, 0, "ERROR");
-}
 
 // An empty answer: the slot goes, and unticking the box runs its clear
 // branch nested.
@@ -35,7 +27,7 @@ void AskValue(ShellState& s, const SwitchEntry& e) {
             return;
         }
         if (e.kind == SwitchKind::RangeValue && !ValueInRange(answer, e)) {
-            Refuse(e.message);
+            ShowError(e.message);
             continue;
         }
         s.SwitchSlots[e.slot] = SlotText(e, answer);
@@ -53,7 +45,7 @@ bool AskLabel(ShellState& s, const SwitchEntry& e) {
         }
         switch (CheckLabel(answer, e)) {
         case LabelVerdict::TooLong:
-            Refuse(e.message);
+            ShowError(e.message);
             continue;
         case LabelVerdict::ForbiddenChar:
             ShowLabelCharError();
