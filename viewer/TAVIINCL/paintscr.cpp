@@ -19,8 +19,6 @@ std::string text_field(int width) { return "\\" + std::string(static_cast<std::s
 
 const char* const kNumbers = " Line #####:##### Col ####:####===";
 
-std::int64_t entry(int k) { return vs().LineEndTable[static_cast<std::size_t>(k)]; }
-
 void draw_top_bar(ViewState& s) {
     const std::int16_t attr = s.Colors[kStatus].Attribute;
     if (s.RulerOn == 0) {
@@ -50,7 +48,7 @@ void draw_status_line(const ViewState& s) {
 // the last line on the screen, and is never shorter than 6000 bytes.
 void fill_window(ViewState& s, std::int64_t top_first, int last_line) {
     s.WindowFirst = static_cast<std::int32_t>(std::max<std::int64_t>(1, top_first - kWindowBefore));
-    const std::int64_t needed = entry(last_line) + s.TerminatorLength - s.WindowFirst;
+    const std::int64_t needed = line_end(last_line) + s.TerminatorLength - s.WindowFirst;
     s.WindowText = read_at(kDocumentFile, s.WindowFirst, std::max(kWindowBytes, needed));
 }
 
@@ -79,11 +77,11 @@ void draw_document(ViewState& s, int top) {
     if (top < 1 || s.LineCount < 1) return;
     top = std::min<int>(top, s.LineCount);
     const int last = std::min<int>(top + s.RowMode + 2, s.LineCount);
-    const std::int64_t top_first = entry(top - 1) + s.TerminatorLength;
+    const std::int64_t top_first = line_end(top - 1) + s.TerminatorLength;
     fill_window(s, top_first, last);
     std::int64_t q = top_first - s.WindowFirst;   // 0-based index in WindowText
     for (int m = top; m <= last; ++m) {
-        const std::int64_t n = entry(m) - entry(m - 1) - s.TerminatorLength;
+        const std::int64_t n = line_end(m) - line_end(m - 1) - s.TerminatorLength;
         if (n > 0) {
             std::string line;
             if (q < static_cast<std::int64_t>(s.WindowText.size()))

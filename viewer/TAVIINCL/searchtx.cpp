@@ -23,15 +23,13 @@ constexpr int kScreenWidth = 80;
 constexpr int kMessageTenths = 20;
 constexpr std::int32_t kMaxColumn = 32767;
 
-std::int32_t entry(int k) { return vs().LineEndTable[static_cast<std::size_t>(k)]; }
-
 // Length of the document text: the file behind TextStart, ending with the
 // last line's terminator.
 std::int64_t text_length() {
     const ViewState& s = vs();
     const std::int64_t in_file = pf::dos::length(kDocumentFile) - s.TextStart;
     const std::int64_t in_table =
-        static_cast<std::int64_t>(entry(s.LineCount)) + s.TerminatorLength - 1 - s.TextStart;
+        line_end(s.LineCount) + s.TerminatorLength - 1 - s.TextStart;
     return std::max<std::int64_t>(0, std::min(in_file, in_table));
 }
 
@@ -110,7 +108,7 @@ void place_view(std::int64_t hit, int line, const std::string& text) {
     const std::int64_t h = s.TextStart + hit;
     s.FoundLine = static_cast<std::int16_t>(line);
     s.TopLine = static_cast<std::int16_t>(std::max(1, line - kLinesAboveHit));
-    const std::int64_t column = h - entry(line - 1) - s.TerminatorLength + 1;
+    const std::int64_t column = h - line_end(line - 1) - s.TerminatorLength + 1;
     s.FoundColumn = static_cast<std::int16_t>(std::min<std::int64_t>(column, kMaxColumn));
     const std::int64_t left = column + static_cast<std::int64_t>(text.size()) - kScreenWidth;
     s.LeftColumn = static_cast<std::int16_t>(std::clamp<std::int64_t>(left, 1, kMaxColumn));
@@ -139,14 +137,14 @@ std::int64_t find_in_document(const std::string& text, std::int64_t start, bool 
 
 int line_of_position(std::int64_t h, int low, int high) {
     const int n = vs().LineCount;
-    if (n < 1 || entry(n) < h) return 0;
+    if (n < 1 || line_end(n) < h) return 0;
     low = std::clamp(low, 1, n);
     high = std::clamp(high, low, n);
-    if (h < static_cast<std::int64_t>(entry(low - 1)) + vs().TerminatorLength) low = 1;
-    if (entry(high) < h) high = n;
+    if (h < line_end(low - 1) + vs().TerminatorLength) low = 1;
+    if (line_end(high) < h) high = n;
     while (low < high) {
         const int mid = low + (high - low) / 2;
-        if (entry(mid) < h)
+        if (line_end(mid) < h)
             low = mid + 1;
         else
             high = mid;

@@ -51,12 +51,8 @@ bool WRITERNG(std::int16_t first_line, std::int16_t last_line, const std::string
     const ViewState& s = vs();
     if (first_line < 1) return false;
     const int last = std::min(last_line, s.LineCount);
-    const std::int64_t start = static_cast<std::int64_t>(s.LineEndTable[static_cast<std::size_t>(first_line - 1)]) +
-                               s.TerminatorLength;
-    const std::int64_t end = last >= first_line
-                                 ? static_cast<std::int64_t>(s.LineEndTable[static_cast<std::size_t>(last)]) +
-                                       s.TerminatorLength - 1
-                                 : start - 1;
+    const std::int64_t start = line_end(first_line - 1) + s.TerminatorLength;
+    const std::int64_t end = last >= first_line ? line_end(last) + s.TerminatorLength - 1 : start - 1;
     if (open_target(target, write_mode) != pf::dos::Ok) return false;
     const std::int64_t count = end - start + 1;
     show_copying(count, target);
