@@ -89,6 +89,13 @@ bool RunDosCommand(const std::vector<std::string>& commands, bool pause) {
     return true;
 }
 
+void FocusRunButton(ShellState& s) { forms::SetFocus(s.form1, "COMMAND1"); }
+
+void RunAndFocus(ShellState& s, const std::vector<std::string>& commands, bool pause) {
+    RunDosCommand(commands, pause);
+    FocusRunButton(s);
+}
+
 bool RunHelpProgram(std::string_view program) {
     return RunDosCommand({std::string(program)}, false);
 }
@@ -96,7 +103,7 @@ bool RunHelpProgram(std::string_view program) {
 void ExitHelp(ShellState& s) {
     bool main_loaded = forms::IsLoaded(s.form1);
     forms::UnloadForm(s.form2);
-    if (main_loaded) forms::SetFocus(s.form1, "COMMAND1");
+    if (main_loaded) FocusRunButton(s);
 }
 
 void OpenHelp(ShellState& s) {

@@ -67,6 +67,12 @@ void ShowError(std::string_view message);
 // refused before anything runs: bell, "ERROR" box, false.
 bool RunDosCommand(const std::vector<std::string>& commands, bool pause);
 
+// Gives the focus to the main form's run button, Command1 in both programs.
+void FocusRunButton(ShellState& s);
+
+// RunDosCommand, then the focus back on the run button whatever the outcome.
+void RunAndFocus(ShellState& s, const std::vector<std::string>& commands, bool pause);
+
 // Runs a help program by its bare name (no PAUSE after it).
 bool RunHelpProgram(std::string_view program);
 

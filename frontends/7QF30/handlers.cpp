@@ -43,8 +43,6 @@ void VerifyOffClick(const SwitchEntry& e) {
     fe::FlagClick(s, e);
 }
 
-void FocusRunButton() { forms::SetFocus(FShell().form1, fshell::kCommand1); }
-
 }  // namespace
 
 void FShell_Switch_Click(const SwitchEntry& e) {
@@ -95,19 +93,13 @@ void FShell_Command3_Click() { forms::EndProgram(); }
 
 void FShell_Command4_Click() { fe::OpenHelp(FShell()); }
 
-void FShell_Command5_Click() {
-    fe::RunDosCommand({"DIR " + FShell().DriveText + " /P"}, true);
-    FocusRunButton();
-}
+void FShell_Command5_Click() { fe::RunAndFocus(FShell(), {"DIR " + FShell().DriveText + " /P"}, true); }
 
-void FShell_Command6_Click() {
-    fe::RunDosCommand({"CHKDSK " + FShell().DriveText}, true);
-    FocusRunButton();
-}
+void FShell_Command6_Click() { fe::RunAndFocus(FShell(), {"CHKDSK " + FShell().DriveText}, true); }
 
 void FShell_Command7_Click() {
     if (forms::MessageBox(kBootQuestion, kYesNo, "Program Information") != kNo)
         fe::RunDosCommand({"ECHO Transferring system files... Please wait...", "SYS " + FShell().DriveText},
                           true);
-    FocusRunButton();
+    fe::FocusRunButton(FShell());
 }

@@ -55,13 +55,6 @@ void QuickClick(const SwitchEntry& e) {
     GShell_BuildCommandLine();
 }
 
-void FocusRunButton() { forms::SetFocus(GShell().form1, gshell::kCommand1); }
-
-void RunAndFocus(const std::string& command, bool pause) {
-    fe::RunDosCommand({command}, pause);
-    FocusRunButton();
-}
-
 }  // namespace
 
 void GShell_Switch_Click(const SwitchEntry& e) {
@@ -100,23 +93,23 @@ void GShell_ResetSwitches() {
 
 void GShell_Command1_Click() {
     fe::ShellState& s = GShell();
-    RunAndFocus(forms::GetText(s.form1, gshell::kText1, forms::PropertyCode::Text), false);
+    fe::RunAndFocus(s, {forms::GetText(s.form1, gshell::kText1, forms::PropertyCode::Text)}, false);
 }
 
 void GShell_Command2_Click() {
     GShell_ResetSwitches();
-    FocusRunButton();
+    fe::FocusRunButton(GShell());
 }
 
 void GShell_Command3_Click() { forms::EndProgram(); }
 
-void GShell_Command4_Click() { RunAndFocus("CHKDSK " + GShell().DriveText, true); }
+void GShell_Command4_Click() { fe::RunAndFocus(GShell(), {"CHKDSK " + GShell().DriveText}, true); }
 
-void GShell_Command5_Click() { RunAndFocus("DIR " + GShell().DriveText + "/P", true); }
+void GShell_Command5_Click() { fe::RunAndFocus(GShell(), {"DIR " + GShell().DriveText + "/P"}, true); }
 
 void GShell_Command6_Click() { fe::OpenHelp(GShell()); }
 
 void GShell_Command7_Click() {
     fe::ShellState& s = GShell();
-    RunAndFocus("7QGUI " + s.DriveText + s.SwitchSlots[0] + " /TEST", true);
+    fe::RunAndFocus(s, {"7QGUI " + s.DriveText + s.SwitchSlots[0] + " /TEST"}, true);
 }
