@@ -156,6 +156,14 @@ void EXEPATH(std::string& buffer, std::int16_t& length) {
     length = static_cast<std::int16_t>(std::min<std::size_t>(path.size(), 32767));
 }
 
+std::string exe_path() {
+    std::string buffer(80, ' ');
+    std::int16_t length = 0;
+    EXEPATH(buffer, length);
+    if (length <= 0) return {};
+    return buffer.substr(0, std::min(buffer.size(), static_cast<std::size_t>(length)));
+}
+
 std::string CURDRIVE() { return std::string(1, pf::dos::current_drive()); }
 
 std::string CURDIR(const std::string& drive) {

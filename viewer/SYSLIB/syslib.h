@@ -50,6 +50,8 @@ std::int16_t FILEXIST(const std::string& name);
 // places of buffer (which grows when the path is longer); length := the
 // path's length.
 void EXEPATH(std::string& buffer, std::int16_t& length);
+// EXEPATH's path as a string; empty below DOS 3.
+std::string exe_path();
 std::string CURDRIVE();                           // one upper-case letter
 // A backslash and the drive's current directory; empty on failure.
 // The drive is the first character of drive; empty = the current drive.

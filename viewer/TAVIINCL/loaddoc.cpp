@@ -1,7 +1,5 @@
 #include "TAVIINCL/loaddoc.h"
 
-#include <algorithm>
-
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/docfile.h"
 #include "TAVIINCL/docread.h"
@@ -19,15 +17,6 @@ namespace {
 constexpr double kLogoErrorPause = 5;
 constexpr int kPromptRow = 25;   // whatever the RowMode
 
-// The running program's path as EXEPATH gives it; empty below DOS 3.
-std::string own_path() {
-    std::string buffer(80, ' ');
-    std::int16_t length = 0;
-    EXEPATH(buffer, length);
-    if (length <= 0) return {};
-    return buffer.substr(0, std::min(buffer.size(), static_cast<std::size_t>(length)));
-}
-
 void set_colors_of(std::uint8_t attribute) {
     std::int16_t fg = 0, bg = 0;
     SPLITATR(fg, bg, attribute);
@@ -43,7 +32,7 @@ void logo_error() {
 }  // namespace
 
 ReadResult open_document() {
-    const std::string path = own_path();
+    const std::string path = exe_path();
     if (path.empty() || pf::dos::open(kDocumentFile, path, pf::dos::Mode::Binary) != pf::dos::Ok) {
         ReadResult r;
         r.error = {false, "The program file cannot be opened."};

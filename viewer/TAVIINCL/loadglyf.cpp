@@ -1,7 +1,5 @@
 #include "TAVIINCL/loadglyf.h"
 
-#include <algorithm>
-
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/docfile.h"
 #include "platform/dos.h"
@@ -12,15 +10,6 @@ namespace {
 
 // The viewer as the build leaves it, before packaging.
 const char* const kDevelopmentPrograms[] = {"TAVI", "TAVI.EXE"};
-
-// The running program's path, upper-cased, as SYSLIB gives it.
-std::string program_path_upper() {
-    std::string buffer(1024, ' ');
-    std::int16_t length = 0;
-    EXEPATH(buffer, length);
-    if (length < 0) return {};
-    return buffer.substr(0, std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(length)));
-}
 
 // Files are opened for input: a binary open would create a missing one.
 std::string read_whole_file(const std::string& dos_name) {
@@ -85,8 +74,7 @@ void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::st
     DOSVER(major, minor);
     if (major < 3) return;
 
-    std::string exe_path = program_path_upper();
-    GlyphResult block = is_development_program(exe_path)
+    GlyphResult block = is_development_program(exe_path())
                             ? read_glyph_file(glyph_file)
                             : glyph_block_at(read_program_appended(), block_number);
     if (!block.error.ok) return;

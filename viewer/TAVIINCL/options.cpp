@@ -129,10 +129,7 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 std::string program_directory() {
-    std::string buffer(80, ' ');
-    std::int16_t length = 0;
-    EXEPATH(buffer, length);
-    const std::string path = buffer.substr(0, static_cast<std::size_t>(length));
+    const std::string path = exe_path();
     std::int16_t slash = 0;
     RINSTR(path, "\\", slash);
     return path.substr(0, static_cast<std::size_t>(slash));
