@@ -1,7 +1,7 @@
 // Form2 of 7QFSHELL: the notice about the package, its information program
 // and the front-end's own help program.
 #include "7QF30/fshell.h"
-#include "layout.h"
+#include "help_form.h"
 
 namespace {
 
@@ -11,6 +11,7 @@ using fe::kNoFlags;
 using fe::kTabStop;
 
 constexpr int kCommand1 = 2;   // E&xit Help
+constexpr int kPackageButton = 5, kDocsButton = 6;
 
 const fe::FormRow kForm2 = {"Form2", "7QF Shell 1.2", 2, 2, 22, 32, 0, 7, 2, true};
 
@@ -27,28 +28,13 @@ const fe::ControlRow kControls[] = {
     {6, "Command3", ControlKind::CommandButton, 0, "R&ead 7QF Shell docs", 9, 2, 3, 25, 4, 0, kTabStop},
 };
 
-void FocusExitHelp() { forms::SetFocus(FShell().form2, kCommand1); }
-
-void FShell_HelpPackage_Click() {
-    fe::RunHelpProgram("7Q-INFO");
-    FocusExitHelp();
-}
-
-void FShell_HelpDocs_Click() {
-    fe::RunHelpProgram("7QF12HLP");
-    FocusExitHelp();
-}
-
-void FShell_HelpExit_Click() { fe::ExitHelp(FShell()); }
-
 }  // namespace
 
 forms::Form FShell_MakeForm2() {
-    using forms::EventCode;
-    forms::EventTable events = {
-        {kCommand1, EventCode::Click, [](std::int16_t) { FShell_HelpExit_Click(); }},
-        {5, EventCode::Click, [](std::int16_t) { FShell_HelpPackage_Click(); }},
-        {6, EventCode::Click, [](std::int16_t) { FShell_HelpDocs_Click(); }},
-    };
-    return forms::Form{fe::MakeLayout(kForm2, kControls), std::move(events)};
+    return fe::MakeHelpForm(FShell(), {.form = kForm2,
+                                       .controls = kControls,
+                                       .package_button = kPackageButton,
+                                       .docs_button = kDocsButton,
+                                       .exit_button = kCommand1,
+                                       .docs_program = "7QF12HLP"});
 }

@@ -1,7 +1,7 @@
 // Form2 of 7QGSHELL: the help form with the package's information program
 // and the front-end's own help program.
 #include "7QGUI/gshell.h"
-#include "layout.h"
+#include "help_form.h"
 
 namespace {
 
@@ -11,6 +11,7 @@ using fe::kNoFlags;
 using fe::kTabStop;
 
 constexpr int kCommand3 = 8;   // E&xit Help
+constexpr int kPackageButton = 1, kDocsButton = 2;
 constexpr int kFrame1 = 5, kFrame2 = 6;
 
 const fe::FormRow kForm2 = {"Form2", "7QGUI Shell 1.0", 1, 1, 23, 24, 0, 7, 1, true};
@@ -27,28 +28,13 @@ const fe::ControlRow kControls[] = {
     {8, "Command3", ControlKind::CommandButton, 0, "E&xit Help", 18, 5, 3, 12, 3, 0, kCancel | kTabStop},
 };
 
-void FocusExitHelp() { forms::SetFocus(GShell().form2, kCommand3); }
-
-void GShell_HelpPackage_Click() {
-    fe::RunHelpProgram("7Q-INFO");
-    FocusExitHelp();
-}
-
-void GShell_HelpDocs_Click() {
-    fe::RunHelpProgram("7QG1HLP");
-    FocusExitHelp();
-}
-
-void GShell_HelpExit_Click() { fe::ExitHelp(GShell()); }
-
 }  // namespace
 
 forms::Form GShell_MakeForm2() {
-    using forms::EventCode;
-    forms::EventTable events = {
-        {1, EventCode::Click, [](std::int16_t) { GShell_HelpPackage_Click(); }},
-        {2, EventCode::Click, [](std::int16_t) { GShell_HelpDocs_Click(); }},
-        {kCommand3, EventCode::Click, [](std::int16_t) { GShell_HelpExit_Click(); }},
-    };
-    return forms::Form{fe::MakeLayout(kForm2, kControls), std::move(events)};
+    return fe::MakeHelpForm(GShell(), {.form = kForm2,
+                                       .controls = kControls,
+                                       .package_button = kPackageButton,
+                                       .docs_button = kDocsButton,
+                                       .exit_button = kCommand3,
+                                       .docs_program = "7QG1HLP"});
 }
