@@ -33,14 +33,21 @@ std::string path_buffer(const std::string& name) {
     return copy;
 }
 
-// The drive named by the first character of a text (its code AND 31, A = 1),
-// 0 for the current drive, nullopt for a number that names no letter.
-std::optional<char> drive_letter(const std::string& drive) {
-    if (drive.empty()) return pf::dos::current_drive();
-    const int number = static_cast<unsigned char>(drive[0]) & 31;
-    if (number == 0) return pf::dos::current_drive();
-    if (number > 26) return std::nullopt;
+// A drive's number in a character: its code AND 31, A = 1.
+int drive_number(char c) { return static_cast<unsigned char>(c) & 31; }
+
+// The letter of drive number 1 to 26; nullopt for any other number.
+std::optional<char> numbered_drive(char c) {
+    const int number = drive_number(c);
+    if (number < 1 || number > 26) return std::nullopt;
     return static_cast<char>('A' + number - 1);
+}
+
+// The drive named by the first character of a text, the current drive for
+// an empty text or number 0.
+std::optional<char> drive_letter(const std::string& drive) {
+    if (drive.empty() || drive_number(drive[0]) == 0) return pf::dos::current_drive();
+    return numbered_drive(drive[0]);
 }
 
 bool in_text(const std::string& text, std::int16_t position) {
@@ -176,9 +183,8 @@ std::string CURDIR(const std::string& drive) {
 
 void SETDRIVE(const std::string& drive) {
     if (drive.empty()) return;
-    const int number = static_cast<unsigned char>(drive[0]) & 31;
-    if (number < 1 || number > 26) return;
-    pf::dos::select_drive(static_cast<char>('A' + number - 1));
+    const std::optional<char> letter = numbered_drive(drive[0]);
+    if (letter) pf::dos::select_drive(*letter);
 }
 
 std::int16_t DIREXIST(const std::string& path) {
@@ -187,9 +193,8 @@ std::int16_t DIREXIST(const std::string& path) {
     if (copy.find_first_of("?*") != std::string::npos) return kFalse;
     if (copy == "\\") return kTrue;
     if (names_drive_only(copy)) {
-        const int number = static_cast<unsigned char>(copy[0]) & 31;
-        if (number < 1 || number > 26) return kFalse;
-        return truth(pf::dos::drive(static_cast<char>('A' + number - 1)).has_value());
+        const std::optional<char> letter = numbered_drive(copy[0]);
+        return truth(letter && pf::dos::drive(*letter).has_value());
     }
     return truth(pf::dos::entry_kind(copy) == pf::dos::EntryKind::Directory);
 }

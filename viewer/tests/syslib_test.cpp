@@ -319,12 +319,14 @@ TEST_F(SyslibDos, DrivesAndDirectories) {
     struct Dir {
         std::string drive, want;
     } dirs[] = {{"", "\\DOCS"}, {"d:", "\\DOCS\\OLD"}, {"C:\\ANY", "\\DOCS"},
-                {"q", ""},      {"A", ""}};
+                {"q", ""},      {"A", ""},  {"@", "\\DOCS"}, {"[", ""}};
     for (const auto& d : dirs) EXPECT_EQ(CURDIR(d.drive), d.want) << d.drive;
 
     SETDRIVE("");
     EXPECT_EQ(CURDRIVE(), "C");
     SETDRIVE("Q:");
+    EXPECT_EQ(CURDRIVE(), "C");
+    SETDRIVE("[");
     EXPECT_EQ(CURDRIVE(), "C");
     SETDRIVE("d");
     EXPECT_EQ(CURDRIVE(), "D");
@@ -344,7 +346,8 @@ TEST_F(SyslibDos, DirectoryExists) {
                  {"C:\\", -1},      {"d:", -1},           {"Q:", 0},
                  {"Q:\\", 0},       {"C:\\*.*", 0},       {"C:\\DOCS", -1},
                  {"c:\\docs\\sub", -1}, {"SUB", -1},      {"C:\\CONFIG.SYS", 0},
-                 {"C:\\NOWHERE", 0}, {"A:\\DIR", 0},      {"C:\\DOC?", 0}};
+                 {"C:\\NOWHERE", 0}, {"A:\\DIR", 0},      {"C:\\DOC?", 0},
+                 {"@:", 0},         {"[:\\", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(DIREXIST(c.path), c.want) << c.path;
         EXPECT_EQ(CURDRIVE(), "C") << c.path;
