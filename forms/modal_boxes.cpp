@@ -82,11 +82,16 @@ ControlLayout label_row(int number, const std::string& text, int top, int left, 
     return c;
 }
 
-// A row of height-1 buttons centred in the inner width.
-void add_buttons(FormLayout& f, const std::vector<ButtonSpec>& buttons, int top, int inner_width) {
+// The buttons side by side, each followed by its gap.
+int buttons_width(const std::vector<ButtonSpec>& buttons) {
     int total = 0;
     for (const ButtonSpec& b : buttons) total += button_width(b.caption) + kButtonGap;
-    total -= kButtonGap;
+    return total;
+}
+
+// A row of height-1 buttons centred in the inner width.
+void add_buttons(FormLayout& f, const std::vector<ButtonSpec>& buttons, int top, int inner_width) {
+    const int total = buttons_width(buttons) - kButtonGap;
     int left = std::max((inner_width - total) / 2, 0);
     for (std::size_t k = 0; k < buttons.size(); ++k) {
         ControlLayout c;
@@ -104,12 +109,6 @@ void add_buttons(FormLayout& f, const std::vector<ButtonSpec>& buttons, int top,
         f.controls.push_back(c);
         left += c.width + kButtonGap;
     }
-}
-
-int buttons_width(const std::vector<ButtonSpec>& buttons) {
-    int total = 0;
-    for (const ButtonSpec& b : buttons) total += button_width(b.caption) + kButtonGap;
-    return total;
 }
 
 // Takes the box off the toolkit however its loop ends.
