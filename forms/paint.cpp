@@ -67,8 +67,7 @@ void caption(int row, int col, const ShownCaption& sc, int width, std::uint8_t a
     put(row, col + sc.key_pos, static_cast<std::uint8_t>(sc.text[sc.key_pos]), key);
 }
 
-void line_box(const Rect& r, std::uint8_t a) {
-    const BorderSet& b = kBorders[0];
+void border(const Rect& r, const BorderSet& b, std::uint8_t a) {
     const int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
     for (int x = r.left + 1; x < right; ++x) {
         put(r.top, x, b.across, a);
@@ -83,6 +82,8 @@ void line_box(const Rect& r, std::uint8_t a) {
     put(bottom, r.left, b.bottom_left, a);
     put(bottom, right, b.bottom_right, a);
 }
+
+void line_box(const Rect& r, std::uint8_t a) { border(r, kBorders[0], a); }
 
 struct Cursor {
     bool shown = false;
@@ -119,19 +120,9 @@ void paint_frame_of_form(const LoadedForm& lf, bool active) {
     const BorderSet& b = border_set(f.border_style);
     const int back = scheme(active ? kActiveTitleBack : kInactiveTitleBack);
     const int lines = b.solid ? back : scheme(active ? kBorderLines : kInactiveTitleText);
-    const std::uint8_t a = attr(lines, back);
-    const int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
-    for (int y = r.top + 1; y < bottom; ++y) {
-        put(y, r.left, b.side, a);
-        put(y, right, b.side, a);
-    }
-    for (int x = r.left + 1; x < right; ++x) put(bottom, x, b.across, a);
-    put(r.top, r.left, b.top_left, a);
-    put(r.top, right, b.top_right, a);
-    put(bottom, r.left, b.bottom_left, a);
-    put(bottom, right, b.bottom_right, a);
+    border(r, b, attr(lines, back));
 
-    // Title bar: the top row between the corners.
+    // Title bar: the top row between the corners, over the border's top line.
     const std::uint8_t title = attr(scheme(active ? kTitleText : kInactiveTitleText), back);
     fill({r.top, r.left + 1, 1, r.width - 2}, ' ', title);
     int first = r.left + 1, room = r.width - 2;
