@@ -209,6 +209,8 @@ private:
     void send(const std::string& s) { write_fd(g_tty.fd, s.data(), s.size()); }
     term::View view();
     void request_size();
+    // Moves the terminal's cursor to the program's cursor row, at `col`.
+    std::string cursor_to(int col);
     // Handle what the signal handlers flagged; true when the size changed.
     bool after_signals();
     bool read_input(std::deque<Event>& out);
@@ -307,6 +309,11 @@ term::View TerminalBackend::view() {
         v.pointer_col = mouse::cell_col();
     }
     return v;
+}
+
+std::string TerminalBackend::cursor_to(int col) {
+    const int row = std::clamp(screen().cursor_row() - view().first_row, 0, term_rows_ - 1);
+    return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
 }
 
 void TerminalBackend::request_size() {
@@ -451,11 +458,7 @@ void TerminalBackend::release() {
     if (!opened_ || released_ || done_) return;
     present();
     // The other program's output follows on from the program's cursor.
-    if (place_ == home_) {
-        const Screen& s = screen();
-        const int row = std::clamp(s.cursor_row() - view().first_row, 0, term_rows_ - 1);
-        send("\x1b[" + std::to_string(row + 1) + ';' + std::to_string(s.cursor_col() + 1) + 'H');
-    }
+    if (place_ == home_) send(cursor_to(screen().cursor_col()));
     g_tty.active = 0;
     send(modes_off(mouse_));
     ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
@@ -491,9 +494,7 @@ void TerminalBackend::shutdown() {
     if (was_active) {
         if (place_ == Place::Primary && home_ == Place::Primary) {
             // The shell's prompt comes on the row below the program's cursor.
-            const Screen& s = screen();
-            const int row = std::clamp(s.cursor_row() - view().first_row, 0, term_rows_ - 1);
-            send("\x1b[" + std::to_string(row + 1) + ";1H");
+            send(cursor_to(0));
         }
         give_back_modes();
     } else {
