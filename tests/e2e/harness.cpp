@@ -382,17 +382,14 @@ std::string Terminal::screen_text() const {
     return out;
 }
 
-int Terminal::cursor_row() const {
+VTermPos Terminal::cursor() const {
     VTermPos p{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
-    return p.row;
+    return p;
 }
 
-int Terminal::cursor_col() const {
-    VTermPos p{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
-    return p.col;
-}
+int Terminal::cursor_row() const { return cursor().row; }
+int Terminal::cursor_col() const { return cursor().col; }
 
 void Terminal::resize(int rows, int cols) {
     rows_ = rows;
@@ -428,17 +425,14 @@ bool Terminal::wait_stopped(double seconds) {
     return wait_for([&] { return stopped_; }, seconds);
 }
 
-bool Terminal::tty_canonical() const {
+bool Terminal::tty_mode(unsigned flag) const {
     termios t{};
     if (tcgetattr(slave_, &t) != 0) return false;
-    return (t.c_lflag & ICANON) != 0;
+    return (t.c_lflag & flag) != 0;
 }
 
-bool Terminal::tty_echo() const {
-    termios t{};
-    if (tcgetattr(slave_, &t) != 0) return false;
-    return (t.c_lflag & ECHO) != 0;
-}
+bool Terminal::tty_canonical() const { return tty_mode(ICANON); }
+bool Terminal::tty_echo() const { return tty_mode(ECHO); }
 
 void Terminal::set_line_input() {
     termios t{};

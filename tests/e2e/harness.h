@@ -120,6 +120,8 @@ private:
     static int on_csi(const char* leader, const long args[], int argc, const char* intermed, char command, void* self);
     static void on_output(const char* bytes, size_t len, void* self);
     void reap(int options);
+    VTermPos cursor() const;
+    bool tty_mode(unsigned flag) const;   // a local mode flag of the line (c_lflag)
 
     pid_t pid_ = -1;
     int master_ = -1;
