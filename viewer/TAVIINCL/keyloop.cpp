@@ -12,6 +12,7 @@
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
 #include "TAVIINCL/waitkey.h"
+#include "TAVIINCL/writerng.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -192,11 +193,10 @@ After print(int, Loop&) {
 // A port that names a file is appended to, as every print to it is.
 After page_eject(int, Loop&) {
     const std::string& port = S().PrinterPort;
-    const bool device = !port.empty() && port.back() == ':';
-    const pf::dos::Mode mode = device ? pf::dos::Mode::Output : pf::dos::Mode::Append;
-    bool ok = pf::dos::open(2, port, mode) == pf::dos::Ok;
-    ok = ok && pf::dos::write(2, "\f\r\n") == pf::dos::Ok;
-    if (pf::dos::is_open(2)) ok = pf::dos::close(2) == pf::dos::Ok && ok;
+    const pf::dos::Mode mode = is_device(port) ? pf::dos::Mode::Output : pf::dos::Mode::Append;
+    bool ok = pf::dos::open(kTargetFile, port, mode) == pf::dos::Ok;
+    ok = ok && pf::dos::write(kTargetFile, "\f\r\n") == pf::dos::Ok;
+    if (pf::dos::is_open(kTargetFile)) ok = pf::dos::close(kTargetFile) == pf::dos::Ok && ok;
     if (ok) return After::Nothing;
     report_write_failure(port);
     use_colors(kRegular);

@@ -14,7 +14,6 @@ namespace {
 constexpr std::int64_t kPiece = 6000;
 constexpr std::int32_t kNarrowest = 80;
 
-bool is_device(const std::string& target) { return !target.empty() && target.back() == ':'; }
 bool replaces(const std::string& target, const std::string& mode) { return !is_device(target) && mode == "O"; }
 
 int open_target(const std::string& target, const std::string& mode) {
@@ -45,6 +44,8 @@ bool write_lines(std::int64_t start, std::int64_t count) {
 bool write_text(const std::string& bytes) { return bytes.empty() || pf::dos::write(kTargetFile, bytes) == pf::dos::Ok; }
 
 }  // namespace
+
+bool is_device(const std::string& target) { return !target.empty() && target.back() == ':'; }
 
 bool WRITERNG(std::int16_t first_line, std::int16_t last_line, const std::string& target,
               const std::string& write_mode) {

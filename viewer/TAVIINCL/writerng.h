@@ -10,6 +10,9 @@ namespace tavi {
 // The copy or print target is file 2, open only while a write runs.
 inline constexpr int kTargetFile = 2;
 
+// A target ending in ":" names a device (a printer port); any other a file.
+bool is_device(const std::string& target);
+
 // Lines first to last (last cut to LineCount) to target. A target ending
 // in ":" is a device, written raw; write mode "O" replaces a file whole (a
 // new file takes the old one's place only once every byte is written), any
