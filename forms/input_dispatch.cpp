@@ -118,10 +118,7 @@ void popup_click(int row, int col) {
 // ---- Text boxes ------------------------------------------------------------
 
 int field_width(const LoadedForm& lf, int i) {
-    const Control& c = lf.controls[i];
-    const Rect r = control_rect(lf, i);
-    const bool boxed = c.layout.border_style != 0 && r.height >= 3 && r.width >= 3;
-    return std::max(boxed ? r.width - 2 : r.width, 1);
+    return std::max(field_row(lf.controls[i], control_rect(lf, i)).width, 1);
 }
 
 void keep_caret_shown(Control& c, int width) {
@@ -340,9 +337,7 @@ void form_click(const FormPtr& lf, int row, int col) {
     Control& c = lf->controls[i];
     switch (c.layout.kind) {
     case ControlKind::TextBox: {
-        const Rect r = control_rect(*lf, i);
-        const int left = field_width(*lf, i) == r.width ? r.left : r.left + 1;
-        c.caret = c.scroll + (col - left);
+        c.caret = c.scroll + (col - field_row(c, control_rect(*lf, i)).left);
         keep_caret_shown(c, field_width(*lf, i));
         return;
     }

@@ -223,12 +223,6 @@ void paint_frame(const Control& c, const Rect& r, const Look& lk) {
     caption(r.top, r.left + 1, sc, r.width - 2, lk.normal, lk.enabled);
 }
 
-// The row where a text field's characters stand.
-Rect field_row(const Control& c, const Rect& r) {
-    if (c.layout.border_style != 0 && r.height >= 3 && r.width >= 3) return {r.top + 1, r.left + 1, 1, r.width - 2};
-    return {r.top, r.left, 1, r.width};
-}
-
 void paint_text_box(const Control& c, const Rect& r, const Look& lk, Cursor& cur) {
     fill(r, ' ', lk.normal);
     const Rect f = field_row(c, r);
@@ -339,6 +333,11 @@ Rect popup_rect() {
     const int room = std::max(rows - (c.top + 1) - 2, 1);
     const int shown = std::min(static_cast<int>(items.size()), room);
     return {c.top + 1, c.left, shown + 2, std::max(c.width, widest + 4)};
+}
+
+Rect field_row(const Control& c, const Rect& r) {
+    if (c.layout.border_style != 0 && r.height >= 3 && r.width >= 3) return {r.top + 1, r.left + 1, 1, r.width - 2};
+    return {r.top, r.left, 1, r.width};
 }
 
 Rect popup_items_rect() {

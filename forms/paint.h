@@ -20,6 +20,9 @@ Rect control_box_rect(const LoadedForm& lf);   // the control-menu box on the ti
 Rect popup_rect();                             // the open pop-up's outer area
 Rect popup_items_rect();                       // its rows of items
 int popup_item_count();
+// The row where a text field's characters stand: inside its line box when
+// it has a border and room for one, else its whole top row.
+Rect field_row(const Control& c, const Rect& r);
 
 // The control menu's one item.
 inline constexpr const char* kCloseItem = "Close";
