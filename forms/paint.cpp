@@ -343,7 +343,7 @@ Rect field_row(const Control& c, const Rect& r) {
 Rect popup_items_rect() {
     const Rect r = popup_rect();
     if (r.height < 2) return {};
-    return {r.top + 1, r.left + 1, r.height - 2, r.width - 2};
+    return r.inside();
 }
 
 void repaint() {

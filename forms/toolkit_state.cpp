@@ -206,20 +206,14 @@ Rect form_rect(const LoadedForm& lf) {
     return {f.top, f.left, f.height, f.width};
 }
 
-Rect inner_rect(const LoadedForm& lf) {
-    const Rect r = form_rect(lf);
-    return {r.top + 1, r.left + 1, r.height - 2, r.width - 2};
-}
+Rect inner_rect(const LoadedForm& lf) { return form_rect(lf).inside(); }
 
 Rect control_rect(const LoadedForm& lf, int i) {
     const ControlLayout& c = lf.controls[i].layout;
     Rect origin = inner_rect(lf);
     if (c.container != 0) {
         const int box = control_index(lf, c.container, -1);
-        if (box >= 0 && box != i) {
-            const Rect fr = control_rect(lf, box);
-            origin = {fr.top + 1, fr.left + 1, fr.height - 2, fr.width - 2};
-        }
+        if (box >= 0 && box != i) origin = control_rect(lf, box).inside();
     }
     return {origin.top + c.top, origin.left + c.left, c.height, c.width};
 }

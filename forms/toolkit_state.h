@@ -31,6 +31,8 @@ struct Rect {
     bool contains(int row, int col) const {
         return row >= top && row < top + height && col >= left && col < left + width;
     }
+    // The area within a one-cell border.
+    Rect inside() const { return {top + 1, left + 1, height - 2, width - 2}; }
 };
 
 struct LoadedForm {
