@@ -11,6 +11,7 @@
 #include "platform/dos_spawn.h"
 #include "platform/dos_state.h"
 #include "platform/system.h"
+#include "platform/write_all.h"
 
 namespace pf::dos {
 
@@ -125,22 +126,13 @@ int open_device(OpenFile& f, const Resolved& r, Mode mode) {
     return err;
 }
 
-// The whole buffer, through interruptions and short writes. A printer's
-// command that has gone away gives an error, not a SIGPIPE.
-bool write_all(int fd, std::string_view bytes) {
+// The whole buffer. A printer's command that has gone away gives an
+// error, not a SIGPIPE.
+bool write_ignoring_sigpipe(int fd, std::string_view bytes) {
     struct sigaction ignore {}, old {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
-    bool ok = true;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    const bool ok = pf::write_all(fd, bytes);
     const int saved = errno;
     ::sigaction(SIGPIPE, &old, nullptr);
     errno = saved;
@@ -209,7 +201,7 @@ int write(int number, std::string_view bytes) {
         case OpenFile::Kind::Console: con::print(bytes); return Ok;
         default: break;
     }
-    if (write_all(f->fd, bytes)) return Ok;
+    if (write_ignoring_sigpipe(f->fd, bytes)) return Ok;
     return fail(f->kind == OpenFile::Kind::Printer ? DeviceIoError : from_errno(errno), "");
 }
 

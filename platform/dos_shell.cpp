@@ -19,6 +19,7 @@
 #include "platform/dos_spawn.h"
 #include "platform/dos_state.h"
 #include "platform/system.h"
+#include "platform/write_all.h"
 
 namespace pf::dos {
 
@@ -26,14 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void out(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+void out(std::string_view text) { write_all(STDOUT_FILENO, text); }
 
 // Reads up to the line end; false at the end of input with nothing read.
 bool read_line(std::string& line) {

@@ -19,6 +19,7 @@
 #include "platform/term_info.h"
 #include "platform/term_keys.h"
 #include "platform/term_mirror.h"
+#include "platform/write_all.h"
 
 namespace pf {
 
@@ -45,24 +46,6 @@ struct TtyState {
 };
 TtyState g_tty;
 
-void write_fd(int fd, const char* data, std::size_t len) {
-    while (len > 0) {
-        const ssize_t n = ::write(fd, data, len);
-        if (n > 0) {
-            data += n;
-            len -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 1000);
-            continue;
-        }
-        return;
-    }
-}
-
 void wake() {
     if (g_tty.wake_write < 0) return;
     const char c = 1;
@@ -70,15 +53,15 @@ void wake() {
     (void)n;
 }
 
-// Signal-safe: only write and tcsetattr.
+// Signal-safe: only write_all and tcsetattr.
 void give_back_modes() {
-    write_fd(g_tty.fd, g_tty.leave, g_tty.leave_len);
+    write_all(g_tty.fd, std::string_view(g_tty.leave, g_tty.leave_len));
     ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
 }
 
 void take_modes() {
     ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
-    write_fd(g_tty.fd, g_tty.enter, g_tty.enter_len);
+    write_all(g_tty.fd, std::string_view(g_tty.enter, g_tty.enter_len));
 }
 
 void on_fatal(int sig) {
@@ -199,14 +182,14 @@ public:
     double monotonic() override { return real_monotonic(); }
     double seconds_since_midnight() override { return real_seconds_since_midnight(); }
     void sleep(double seconds) override;
-    void write_stdout(std::string_view text) override { write_fd(STDOUT_FILENO, text.data(), text.size()); }
+    void write_stdout(std::string_view text) override { write_all(STDOUT_FILENO, text); }
     bool stdout_redirected() override { return !::isatty(STDOUT_FILENO); }
     void screen_taken() override { open_terminal(); }
 
 private:
     void open_terminal();
     void build_mode_strings();
-    void send(const std::string& s) { write_fd(g_tty.fd, s.data(), s.size()); }
+    void send(const std::string& s) { write_all(g_tty.fd, s); }
     term::View view();
     void request_size();
     // Moves the terminal's cursor to the program's cursor row, at `col`.

@@ -1,0 +1,13 @@
+// Writing a whole buffer to a descriptor.
+#pragma once
+
+#include <string_view>
+
+namespace pf {
+
+// Writes all of `bytes`, through interruptions, short writes and a full
+// non-blocking descriptor; false on an error, with errno as the write left it.
+// Only async-signal-safe calls, so a signal handler may use it.
+bool write_all(int fd, std::string_view bytes);
+
+}  // namespace pf
