@@ -4,6 +4,7 @@
 
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/keycode.h"
+#include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -76,11 +77,6 @@ bool apply_key(Field& f, int code) {
     return false;
 }
 
-std::string without_trailing_blanks(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 std::string EDITFLD(std::int16_t column, std::int16_t row, const std::string& initial,
@@ -113,7 +109,7 @@ std::string EDITFLD(std::int16_t column, std::int16_t row, const std::string& in
         MOUMOVE(mouse_row, mouse_col);
         MOUSHOW();
     }
-    return code == kEnter ? without_trailing_blanks(f.text) : initial;
+    return code == kEnter ? rtrim(f.text) : initial;
 }
 
 }  // namespace tavi
