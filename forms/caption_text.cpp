@@ -4,6 +4,8 @@
 
 namespace forms {
 
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
 ShownCaption shown_caption(std::string_view caption) {
     ShownCaption out;
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -22,7 +24,7 @@ ShownCaption shown_caption(std::string_view caption) {
 char access_key(std::string_view caption) {
     const ShownCaption sc = shown_caption(caption);
     if (sc.key_pos < 0) return 0;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(sc.text[sc.key_pos])));
+    return upper(sc.text[sc.key_pos]);
 }
 
 std::vector<std::string> wrap_text(std::string_view text, int width) {

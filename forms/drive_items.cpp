@@ -1,7 +1,6 @@
 #include "forms/drive_items.h"
 
-#include <cctype>
-
+#include "forms/caption_text.h"
 #include "platform/dos.h"
 
 namespace forms {
@@ -15,7 +14,7 @@ std::string without_dots(const std::string& label) {
 }
 
 std::string drive_item(const pf::dos::Drive& d, bool dos3) {
-    std::string item{static_cast<char>(std::toupper(static_cast<unsigned char>(d.letter))), ':'};
+    std::string item{upper(d.letter), ':'};
     if (d.kind == pf::dos::DriveKind::Network && !d.network_name.empty())
         return item + " [" + d.network_name + "]";
     if (dos3 && d.kind == pf::dos::DriveKind::Fixed && !d.label.empty())

@@ -1,8 +1,8 @@
 #include "forms/forms.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "forms/caption_text.h"
 #include "forms/drive_items.h"
 #include "forms/input_dispatch.h"
 #include "forms/paint.h"
@@ -211,7 +211,7 @@ void SetText(Form& form, int control, PropertyCode code, std::string_view text, 
         c.scroll = 0;
     }
     if (code == PropertyCode::Drive && c.layout.kind == ControlKind::DriveListBox && !text.empty()) {
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        const char letter = upper(text[0]);
         for (std::size_t k = 0; k < c.items.size(); ++k)
             if (c.items[k][0] == letter) c.chosen = static_cast<int>(k);
     }

@@ -1,7 +1,6 @@
 #include "forms/input_dispatch.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "forms/caption_text.h"
@@ -98,7 +97,7 @@ void popup_key(const std::string& key) {
         return;
     }
     if (p.kind == Popup::Kind::ControlMenu && key.size() == 1 &&
-        std::toupper(static_cast<unsigned char>(key[0])) == kCloseItem[0]) {
+        upper(key[0]) == kCloseItem[0]) {
         choose_popup_item(0);
         return;
     }
@@ -262,7 +261,7 @@ bool drive_list_key(const FormPtr& lf, int i, const std::string& key) {
         return true;
     }
     if (!printable(key)) return false;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    const char letter = upper(key[0]);
     for (int k = 0; k < n; ++k) {
         if (c.items[k].empty() || c.items[k][0] != letter) continue;
         choose_drive(lf, i, k);
@@ -303,7 +302,7 @@ void form_key(const FormPtr& lf, const std::string& key) {
         return;
     }
     if (printable(key)) {
-        press_access_key(lf, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+        press_access_key(lf, upper(key[0]));
         return;
     }
     if (toolkit().modal) return;

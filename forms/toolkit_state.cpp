@@ -1,7 +1,8 @@
 #include "forms/toolkit_state.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "forms/caption_text.h"
 
 namespace forms {
 
@@ -32,7 +33,7 @@ constexpr std::array<int, kSchemeEntries> kDefaultScheme = {
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (upper(a[i]) != upper(b[i]))
             return false;
     return true;
 }
