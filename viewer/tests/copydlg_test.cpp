@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "TAVIINCL/keyloop.h"
 #include "TAVIINCL/writerng.h"
@@ -21,12 +19,7 @@ namespace {
 using tavi::vs;
 namespace hl = pf::headless;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_dos::read_host_file;
 
 class Copy : public ViewerScreen {
 protected:
@@ -115,11 +108,11 @@ TEST_F(Copy, RangesToANewFile) {
         vs().MarkLast = static_cast<std::int16_t>(c.mark_last);
         dialog("COPY", join({c.choice}, name("out")));
         const std::string expected = lines(c.first, c.last);
-        EXPECT_EQ(slurp(out_path()), expected);
+        EXPECT_EQ(read_host_file(out_path()), expected);
         EXPECT_EQ(expected.substr(expected.size() - 2), "\r\n");
         EXPECT_EQ(row(c.rows), padded_row("Copying " + std::to_string(expected.size()) + " bytes to C:\\DOCS\\OUT."));
     }
-    EXPECT_EQ(slurp(out_path()).substr(0, 6), "Line 1");
+    EXPECT_EQ(read_host_file(out_path()).substr(0, 6), "Line 1");
     EXPECT_EQ(hl::bells(), 0);
 }
 
@@ -143,7 +136,7 @@ TEST_F(Copy, ExistingFileAppendOverwriteOrStop) {
         if (c.answer == "x") keys.push_back("\x1b");
         vs().MarkFirst = vs().MarkLast = 2;
         dialog("COPY", keys);
-        const std::string got = slurp(out_path());
+        const std::string got = read_host_file(out_path());
         const bool wrote = c.answer == "a" || c.answer == "O";
         if (!wrote) {
             EXPECT_EQ(row(25), padded_row("File already exists (A=append, O=overwrite, Esc=stop)? "));
@@ -166,7 +159,7 @@ TEST_F(Copy, FailedOverwriteKeepsTheOldFile) {
     world_->file('C', "DOCS/OUT", "old\n");
     std::filesystem::resize_file(world_->host('C', "DOC.BIN"), static_cast<std::uintmax_t>(vs().TextStart + 10));
     dialog("COPY", join(join({"F"}, name("out")), {"O"}));
-    EXPECT_EQ(slurp(out_path()), "old\n");
+    EXPECT_EQ(read_host_file(out_path()), "old\n");
     EXPECT_EQ(hl::bells(), 1);
     EXPECT_EQ(row(25), padded_row("Cannot write to C:\\DOCS\\OUT."));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world_->host('C', "DOCS")),
@@ -180,7 +173,7 @@ TEST_F(Copy, OverwriteFollowsASymbolicLink) {
     vs().MarkFirst = vs().MarkLast = 3;
     dialog("COPY", join(join({"M"}, name("out")), {"O"}));
     EXPECT_TRUE(std::filesystem::is_symlink(out_path()));
-    EXPECT_EQ(slurp(world_->host('C', "REAL.TXT")), lines(3, 3));
+    EXPECT_EQ(read_host_file(world_->host('C', "REAL.TXT")), lines(3, 3));
 }
 
 TEST_F(Copy, BadNamesAndTargetsThatCannotBeWritten) {
@@ -241,7 +234,7 @@ TEST_F(Print, PrinterStringsByRangeAndWidth) {
         vs().TopLine = static_cast<std::int16_t>(c.top);
         dialog("PRINT", {c.choice});
         expected += c.init + lines(c.first, c.last) + c.after;
-        EXPECT_EQ(slurp(port), expected);   // every print is appended
+        EXPECT_EQ(read_host_file(port), expected);   // every print is appended
     }
 }
 
@@ -256,7 +249,7 @@ TEST_F(Print, ScreenOfAShortDocumentIsAPartialPrint) {
         std::filesystem::remove(port);
         load(numbered_lines(c.line_count));
         dialog("PRINT", {"S"});
-        EXPECT_EQ(slurp(port), "<n>" + lines(1, c.line_count) + c.after);
+        EXPECT_EQ(read_host_file(port), "<n>" + lines(1, c.line_count) + c.after);
     }
 }
 
@@ -269,7 +262,7 @@ TEST_F(Print, APrinterWithoutTargetSaysSo) {
 
 TEST_F(Print, CopyToAFileCarriesNoPrinterStrings) {
     dialog("COPY", join({"S"}, name("out")));
-    EXPECT_EQ(slurp(out_path()), lines(1, 23));
+    EXPECT_EQ(read_host_file(out_path()), lines(1, 23));
 }
 
 TEST_F(Print, PageEjectAppendsToAFilePort) {
@@ -281,7 +274,7 @@ TEST_F(Print, PageEjectAppendsToAFilePort) {
     hl::key("\x1b");
     pf::screen().put_char(10, 40, '@');
     tavi::KEYLOOP();
-    EXPECT_EQ(slurp(port), "before\f\r\n\f\r\n");
+    EXPECT_EQ(read_host_file(port), "before\f\r\n\f\r\n");
     EXPECT_EQ(pf::screen().cell(10, 40).ch, '@');   // no redraw
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <optional>
@@ -62,6 +63,12 @@ public:
 private:
     std::string root_;
 };
+
+// A host file's bytes; empty when it cannot be read.
+inline std::string read_host_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The program's arguments for one test.
 class ProgramArgs {

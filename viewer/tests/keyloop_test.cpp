@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/helpscreen.h"
@@ -349,10 +348,7 @@ TEST_F(KeyLoop, DosShellRunsTheInterpreterWhenAllowed) {
         hl::key("\x1b");
         mark_screen();
         tavi::KEYLOOP();
-        std::ifstream in(log);
-        std::stringstream got;
-        got << in.rdbuf();
-        EXPECT_EQ(got.str(), "start 0\n");
+        EXPECT_EQ(testing_dos::read_host_file(log), "start 0\n");
         EXPECT_TRUE(redrawn());
         EXPECT_EQ(row(2), padded_row("Line 30"));
         EXPECT_EQ(row(25).substr(0, 4), "==Te");

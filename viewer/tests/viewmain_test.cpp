@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -479,11 +478,6 @@ TEST(ViewMainChild, Run) {
 
 // ---- The packaged copy ------------------------------------------------------
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Overwrites a patch field's value in a program image, as the packaging
 // step does: the stored text is found by its markers and only its value
 // characters change.
@@ -513,7 +507,7 @@ std::string packaged_copy(const Package& p) {
     const std::string self = pf::dos::program_host_path();
     const std::optional<std::uint64_t> end = pf::dos::load_image_end(self);
     if (!end) return {};
-    std::string image = read_file(self).substr(0, static_cast<std::size_t>(*end));
+    std::string image = testing_dos::read_host_file(self).substr(0, static_cast<std::size_t>(*end));
     const std::string values[] = {p.label, p.title, p.date, p.switches};
     for (int slot = 0; slot < tavi::kPatchSlotCount; ++slot)
         if (!fill_patch(image, slot, values[slot])) return {};
@@ -556,7 +550,7 @@ TEST_P(ViewMain, Runs) {
     const std::string command =
         "'" + exe + "' --gtest_filter=ViewMainChild.Run </dev/null >'" + log + "' 2>&1";
     const int status = std::system(command.c_str());
-    const std::string said = read_file(log);
+    const std::string said = testing_dos::read_host_file(log);
     ASSERT_TRUE(WIFEXITED(status)) << said;
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
     EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
