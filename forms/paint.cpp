@@ -156,6 +156,12 @@ Look look_of(const LoadedForm& lf, int i, bool active) {
     return {attr(fg, c.layout.back_color), attr(fg, scheme(kFocusBack)), enabled, focused};
 }
 
+// The face of a button or a field: its own back colour, the focus colour
+// while focused.
+std::uint8_t face_attr(const Look& lk, int back_entry) {
+    return attr(lk.normal & 15, lk.focused ? scheme(kFocusBack) : scheme(back_entry));
+}
+
 void paint_mark_control(const Control& c, const Rect& r, const Look& lk, std::uint8_t open, std::uint8_t close,
                         std::uint8_t mark, Cursor& cur) {
     fill({r.top, r.left, 1, r.width}, ' ', lk.normal);
@@ -179,8 +185,7 @@ void paint_option_button(const Control& c, const Rect& r, const Look& lk, Cursor
 void paint_button(const Control& c, const Rect& r, const Look& lk, Cursor& cur) {
     const std::uint8_t back = attr(0, c.layout.back_color);
     const std::uint8_t shadow = attr(scheme(kButtonShadow), c.layout.back_color);
-    const int fg = lk.normal & 15;
-    const std::uint8_t face = attr(fg, lk.focused ? scheme(kFocusBack) : scheme(kButtonFace));
+    const std::uint8_t face = face_attr(lk, kButtonFace);
     const int face_width = std::max(r.width - 1, 1);
     const int face_row = r.height >= 3 ? r.top + 1 : r.top;
     fill(r, ' ', back);
@@ -227,8 +232,7 @@ void paint_text_box(const Control& c, const Rect& r, const Look& lk, Cursor& cur
     fill(r, ' ', lk.normal);
     const Rect f = field_row(c, r);
     if (f.left != r.left) line_box(r, lk.normal);
-    const int fg = lk.normal & 15;
-    const std::uint8_t a = attr(fg, lk.focused ? scheme(kFocusBack) : scheme(kFieldBack));
+    const std::uint8_t a = face_attr(lk, kFieldBack);
     fill(f, ' ', a);
     const int from = std::clamp(c.scroll, 0, static_cast<int>(c.text.size()));
     text(f.top, f.left, c.text.substr(static_cast<std::size_t>(from)), f.width, a);
@@ -237,7 +241,7 @@ void paint_text_box(const Control& c, const Rect& r, const Look& lk, Cursor& cur
 
 void paint_drive_list(const Control& c, const Rect& r, const Look& lk, Cursor& cur) {
     const int fg = lk.normal & 15;
-    const std::uint8_t a = attr(fg, lk.focused ? scheme(kFocusBack) : scheme(kFieldBack));
+    const std::uint8_t a = face_attr(lk, kFieldBack);
     fill({r.top, r.left, 1, r.width}, ' ', a);
     if (c.chosen >= 0) text(r.top, r.left, c.items[c.chosen], r.width - 1, a);
     put(r.top, r.left + r.width - 1, kDownArrow, attr(scheme(kFieldBack), fg));
