@@ -19,7 +19,13 @@ struct Driver {
     int xmin = 0, xmax = 639, ymin = 0, ymax = 199;
     std::uint64_t mode = 0;      // the video mode set the ranges were made for
 };
-int max_y() { return screen().rows() * 8 - 1; }
+// The pointer ranges over the whole screen, in pixels.
+void whole_screen(Driver& d) {
+    d.xmin = 0;
+    d.xmax = kColumns * 8 - 1;
+    d.ymin = 0;
+    d.ymax = screen().rows() * 8 - 1;
+}
 // The driver watches the video BIOS, as a DOS mouse driver does: after a
 // mode set the pointer ranges over the whole new screen (all 50 rows of a
 // 50-row mode) until the program sets limits again.
@@ -27,10 +33,7 @@ void follow_mode(Driver& d) {
     const std::uint64_t now = screen().mode_sets();
     if (d.mode == now) return;
     d.mode = now;
-    d.xmin = 0;
-    d.xmax = kColumns * 8 - 1;
-    d.ymin = 0;
-    d.ymax = max_y();
+    whole_screen(d);
     d.x = std::clamp(d.x, d.xmin, d.xmax);
     d.y = std::clamp(d.y, d.ymin, d.ymax);
 }
@@ -52,10 +55,7 @@ int reset() {
     d.reset_done = true;
     d.counter = -1;
     d.presses[0] = d.presses[1] = 0;
-    d.xmin = 0;
-    d.xmax = kColumns * 8 - 1;
-    d.ymin = 0;
-    d.ymax = max_y();
+    whole_screen(d);
     d.x = (d.xmax + 1) / 2;
     d.y = (d.ymax + 1) / 2;
     return d.buttons_available;
