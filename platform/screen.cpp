@@ -23,10 +23,17 @@ void Screen::reset(Adapter a) {
     changed();
 }
 
+bool Screen::adapter_shows(int rows) const {
+    switch (rows) {
+        case 25: return true;
+        case 43: return is_ega_class();
+        case 50: return is_vga();
+        default: return false;
+    }
+}
+
 bool Screen::set_rows(int rows) {
-    if (rows == 43 && !is_ega_class()) return false;
-    if (rows == 50 && !is_vga()) return false;
-    if (rows != 25 && rows != 43 && rows != 50) return false;
+    if (!adapter_shows(rows)) return false;
     rows_ = rows;
     std::fill(cells_.begin(), cells_.end(), Cell{});
     cursor_row_ = cursor_col_ = 0;
@@ -37,7 +44,7 @@ bool Screen::set_rows(int rows) {
 
 void Screen::set_adapter(Adapter a) {
     adapter_ = a;
-    if ((rows_ == 43 && !is_ega_class()) || (rows_ == 50 && !is_vga())) set_rows(25);
+    if (!adapter_shows(rows_)) set_rows(25);
     changed();
 }
 

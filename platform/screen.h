@@ -85,6 +85,7 @@ public:
 
 private:
     void changed() { ++generation_; }
+    bool adapter_shows(int rows) const;
     int rows_ = 25;
     Adapter adapter_ = Adapter::VGA;
     bool blink_ = true;
