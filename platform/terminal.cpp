@@ -149,12 +149,17 @@ void terminal_size(int fd, int& rows, int& cols) {
     if (ws.ws_col > 0) cols = ws.ws_col;
 }
 
+struct AdapterName {
+    std::string_view name;
+    Adapter adapter;
+};
+constexpr AdapterName kAdapterNames[] = {
+    {"MDA", Adapter::MDA}, {"CGA", Adapter::CGA}, {"EGA", Adapter::EGA}, {"VGA", Adapter::VGA}};
+
 Adapter adapter_for(int term_rows) {
     const std::string forced = setting("ADAPTER");
-    if (forced == "MDA") return Adapter::MDA;
-    if (forced == "CGA") return Adapter::CGA;
-    if (forced == "EGA") return Adapter::EGA;
-    if (forced == "VGA") return Adapter::VGA;
+    for (const auto& a : kAdapterNames)
+        if (forced == a.name) return a.adapter;
     if (term_rows >= 50) return Adapter::VGA;
     if (term_rows >= 43) return Adapter::EGA;
     return Adapter::CGA;
