@@ -48,21 +48,22 @@ void close_popup() { toolkit().popup = Popup{}; }
 
 // ---- Pop-ups ---------------------------------------------------------------
 
-void open_drive_list(const FormPtr& lf, int i) {
+// Opening one pop-up closes any other.
+Popup& open_popup(Popup::Kind kind, const FormPtr& lf) {
     Popup& p = toolkit().popup;
     p = Popup{};
-    p.kind = Popup::Kind::DriveList;
+    p.kind = kind;
     p.owner = lf;
+    return p;
+}
+
+void open_drive_list(const FormPtr& lf, int i) {
+    Popup& p = open_popup(Popup::Kind::DriveList, lf);
     p.control = i;
     p.highlight = std::max(lf->controls[i].chosen, 0);
 }
 
-void open_control_menu(const FormPtr& lf) {
-    Popup& p = toolkit().popup;
-    p = Popup{};
-    p.kind = Popup::Kind::ControlMenu;
-    p.owner = lf;
-}
+void open_control_menu(const FormPtr& lf) { open_popup(Popup::Kind::ControlMenu, lf); }
 
 void choose_popup_item(int k) {
     const Popup p = toolkit().popup;
