@@ -200,17 +200,21 @@ int access_target(const LoadedForm& lf, int i) {
     return -1;
 }
 
+// Control i has this access key and takes input.
+bool answers_key(const LoadedForm& lf, int i, char letter) {
+    return access_key(lf.controls[i].layout.caption) == letter && control_usable(lf, i);
+}
+
 bool has_access_key(const LoadedForm& lf, char letter) {
     for (std::size_t i = 0; i < lf.controls.size(); ++i)
-        if (access_key(lf.controls[i].layout.caption) == letter && control_usable(lf, static_cast<int>(i)))
-            return true;
+        if (answers_key(lf, static_cast<int>(i), letter)) return true;
     return false;
 }
 
 bool press_access_key(const FormPtr& lf, char letter) {
     for (std::size_t n = 0; n < lf->controls.size(); ++n) {
         const int i = static_cast<int>(n);
-        if (access_key(lf->controls[i].layout.caption) != letter || !control_usable(*lf, i)) continue;
+        if (!answers_key(*lf, i, letter)) continue;
         const ControlKind kind = lf->controls[i].layout.kind;
         if (kind == ControlKind::Label || kind == ControlKind::Frame) {
             const int target = access_target(*lf, i);
