@@ -17,9 +17,6 @@ namespace pf::dos {
 
 namespace {
 
-constexpr int kFirstFile = 1;
-constexpr int kLastFile = 255;
-
 struct ErrorText {
     Error error;
     std::string_view text;
@@ -42,10 +39,8 @@ int fail(Error error, std::string_view name) {
     return error;
 }
 
-bool valid_number(int number) { return number >= kFirstFile && number <= kLastFile; }
-
 OpenFile* open_file(int number) {
-    if (!valid_number(number)) return nullptr;
+    if (!valid_file_number(number)) return nullptr;
     OpenFile& f = state().files[number];
     return f.kind == OpenFile::Kind::Closed ? nullptr : &f;
 }
@@ -150,7 +145,7 @@ int free_file() {
 bool is_open(int number) { return open_file(number) != nullptr; }
 
 int open(int number, std::string_view dos_name, Mode mode) {
-    if (!valid_number(number)) return fail(BadFileNumber, "");
+    if (!valid_file_number(number)) return fail(BadFileNumber, "");
     if (open_file(number)) return fail(FileAlreadyOpen, dos_name);
     OpenFile& f = state().files[number];
     f = {};

@@ -21,12 +21,10 @@ struct Pending {
     std::string temp;     // "" when the file number holds no replacement
 };
 
-std::array<Pending, 256>& pending() {
-    static std::array<Pending, 256> p;
+std::array<Pending, kLastFile + 1>& pending() {
+    static std::array<Pending, kLastFile + 1> p;
     return p;
 }
-
-bool valid_number(int number) { return number >= 1 && number <= 255; }
 
 int refuse(Error error, std::string_view name) {
     set_error("Cannot replace " + std::string(name));
@@ -36,7 +34,7 @@ int refuse(Error error, std::string_view name) {
 }  // namespace
 
 int open_replacement(int number, std::string_view dos_name) {
-    if (!valid_number(number)) return BadFileNumber;
+    if (!valid_file_number(number)) return BadFileNumber;
     if (is_open(number)) return refuse(FileAlreadyOpen, dos_name);
     const Resolved r = resolve(dos_name);
     if (r.found != Found::Entry) return open(number, dos_name, Mode::Output);
@@ -63,7 +61,7 @@ int open_replacement(int number, std::string_view dos_name) {
 }
 
 int commit_replacement(int number) {
-    if (!valid_number(number)) return BadFileNumber;
+    if (!valid_file_number(number)) return BadFileNumber;
     Pending p = pending()[static_cast<std::size_t>(number)];
     pending()[static_cast<std::size_t>(number)] = {};
     const int closed = close(number);
@@ -81,7 +79,7 @@ int commit_replacement(int number) {
 }
 
 void discard_replacement(int number) {
-    if (!valid_number(number)) return;
+    if (!valid_file_number(number)) return;
     const Pending p = pending()[static_cast<std::size_t>(number)];
     pending()[static_cast<std::size_t>(number)] = {};
     if (is_open(number)) close(number);

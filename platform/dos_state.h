@@ -21,11 +21,16 @@ struct OpenFile {
     Mode mode = Mode::Input;
 };
 
+// File numbers run from 1 to 255.
+constexpr int kFirstFile = 1;
+constexpr int kLastFile = 255;
+inline bool valid_file_number(int number) { return number >= kFirstFile && number <= kLastFile; }
+
 struct DosState {
     bool loaded = false;
     std::array<std::optional<Drive>, 26> drives;
     char current = 'C';
-    std::array<OpenFile, 256> files;   // index = file number, 0 unused
+    std::array<OpenFile, kLastFile + 1> files;   // index = file number, 0 unused
     std::string last_error;
 };
 
