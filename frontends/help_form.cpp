@@ -13,18 +13,18 @@ void RunFromHelp(ShellState& s, std::string_view program, int exit_button) {
 
 }  // namespace
 
-forms::Form MakeHelpForm(ShellState& s, const HelpFormSpec& spec) {
+forms::Form MakeHelpForm(ShellState& s, const HelpFormPlan& plan) {
     using forms::EventCode;
-    const int exit_button = spec.exit_button;
-    const std::string_view docs = spec.docs_program;
+    const int exit_button = plan.exit_button;
+    const std::string_view docs = plan.docs_program;
     forms::EventTable events = {
-        {spec.package_button, EventCode::Click,
+        {plan.package_button, EventCode::Click,
          [&s, exit_button](std::int16_t) { RunFromHelp(s, kPackageInfoProgram, exit_button); }},
-        {spec.docs_button, EventCode::Click,
+        {plan.docs_button, EventCode::Click,
          [&s, exit_button, docs](std::int16_t) { RunFromHelp(s, docs, exit_button); }},
         {exit_button, EventCode::Click, [&s](std::int16_t) { ExitHelp(s); }},
     };
-    return forms::Form{MakeLayout(spec.form, spec.controls), std::move(events)};
+    return forms::Form{MakeLayout(plan.form, plan.controls), std::move(events)};
 }
 
 }  // namespace fe

@@ -11,7 +11,7 @@
 
 namespace fe {
 
-struct HelpFormSpec {
+struct HelpFormPlan {
     FormRow form;
     std::span<const ControlRow> controls;
     int package_button;             // runs "7Q-INFO"
@@ -21,6 +21,6 @@ struct HelpFormSpec {
 };
 
 // The help form of the program whose state record is s.
-forms::Form MakeHelpForm(ShellState& s, const HelpFormSpec& spec);
+forms::Form MakeHelpForm(ShellState& s, const HelpFormPlan& plan);
 
 }  // namespace fe
