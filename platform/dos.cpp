@@ -144,11 +144,6 @@ std::optional<DosPath> split_dos_path(std::string_view path_in) {
     return out;
 }
 
-bool is_dir(const std::string& host) {
-    struct stat sb {};
-    return ::stat(host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
-}
-
 bool exists(const std::string& host) {
     struct stat sb {};
     return ::stat(host.c_str(), &sb) == 0;
@@ -212,7 +207,7 @@ std::string canonical_dir(const Drive& d, const std::string& dos_dir) {
     for (const auto& part : split(slashes_to_backslashes(dos_dir), '\\')) {
         if (part.empty()) continue;
         const auto host = find_entry(dir, part);
-        if (!host || !is_dir(join_host(dir, *host))) return "";
+        if (!host || !is_host_dir(join_host(dir, *host))) return "";
         dir = join_host(dir, *host);
     }
     return dos_below(d, dir).value_or("");
@@ -239,6 +234,11 @@ void load_settings() {
 }
 
 }  // namespace
+
+bool is_host_dir(const std::string& host) {
+    struct stat sb {};
+    return ::stat(host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+}
 
 // ---- State ----------------------------------------------------------------
 
@@ -308,7 +308,7 @@ std::optional<std::string> current_dir(char letter) {
 
 bool change_dir(std::string_view dos_path) {
     const Resolved r = resolve(dos_path);
-    if (r.found != Found::Entry || !is_dir(r.host)) return false;
+    if (r.found != Found::Entry || !is_host_dir(r.host)) return false;
     auto& d = slot(r.letter);
     const auto dir = dos_below(*d, r.host);
     if (!dir) return false;
@@ -422,7 +422,7 @@ Resolved resolve(std::string_view dos_path) {
             return r;
         }
         dir = join_host(dir, *host);
-        if (!last && !is_dir(dir)) {
+        if (!last && !is_host_dir(dir)) {
             r.found = Found::NoPath;
             return r;
         }
@@ -471,14 +471,14 @@ EntryKind entry_kind(std::string_view dos_path) {
     const Resolved r = resolve(dos_path);
     if (r.found == Found::Device) return EntryKind::Device;
     if (r.found != Found::Entry) return EntryKind::None;
-    if (is_dir(r.host)) return EntryKind::Directory;
+    if (is_host_dir(r.host)) return EntryKind::Directory;
     return exists(r.host) ? EntryKind::File : EntryKind::None;
 }
 
 bool file_exists(std::string_view dos_name) {
     const Resolved r = resolve(dos_name);
     if (r.found == Found::Device) return true;
-    if (r.found != Found::Entry || is_dir(r.host)) return false;
+    if (r.found != Found::Entry || is_host_dir(r.host)) return false;
     return ::access(r.host.c_str(), R_OK) == 0;
 }
 

@@ -162,8 +162,7 @@ int open(int number, std::string_view dos_name, Mode mode) {
             break;
         case Found::Entry: break;
     }
-    struct stat sb {};
-    if (::stat(r.host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) return fail(PathFileAccessError, dos_name);
+    if (is_host_dir(r.host)) return fail(PathFileAccessError, dos_name);
     const int fd = open_host(r.host, mode);
     if (fd < 0) return fail(from_errno(errno), dos_name);
     f.kind = OpenFile::Kind::Host;

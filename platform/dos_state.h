@@ -57,6 +57,9 @@ std::string device_of(std::string_view component, bool* raw = nullptr);
 // that drive has no medium.
 std::string current_host_dir();
 
+// The host path names a directory (through links).
+bool is_host_dir(const std::string& host);
+
 // Host PATH entries, in order.
 std::vector<std::string> host_path_dirs();
 
