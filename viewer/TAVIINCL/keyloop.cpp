@@ -218,10 +218,7 @@ After dos_shell(int, Loop&) {
 
 After row_mode(int, Loop&) {
     ViewState& s = S();
-    if (s.RowMode > 20)
-        s.RowMode = 20;
-    else
-        s.RowMode = ISVGA() == -1 ? 45 : ISEGA() == -1 ? 38 : 20;
+    s.RowMode = s.RowMode > 20 ? 20 : tallest_row_mode();
     pf::screen().set_rows(s.RowMode + 5);
     // A mode set loads the ROM font, as the video BIOS does: glyphs loaded
     // for the help screen's logo no longer stand in for document bytes.

@@ -84,7 +84,7 @@ void mouse_on(Pass&) {
 }
 
 void more_rows(Pass&) {
-    vs().RowMode = ISVGA() != 0 ? 45 : (ISEGA() != 0 ? 38 : 20);
+    vs().RowMode = tallest_row_mode();
     pf::screen().set_rows(vs().RowMode + 5);
 }
 

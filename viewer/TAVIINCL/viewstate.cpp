@@ -1,5 +1,6 @@
 #include "TAVIINCL/viewstate.h"
 
+#include "SYSLIB/syslib.h"
 #include "platform/console.h"
 
 namespace tavi {
@@ -21,5 +22,7 @@ const RowModeRow& row_mode_row(std::int16_t row_mode) {
         if (row.RowMode == row_mode) return row;
     return kRowModes[0];
 }
+
+std::int16_t tallest_row_mode() { return ISVGA() != 0 ? 45 : ISEGA() != 0 ? 38 : 20; }
 
 }  // namespace tavi

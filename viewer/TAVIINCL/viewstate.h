@@ -115,4 +115,7 @@ inline constexpr std::array<RowModeRow, 3> kRowModes{{
 // The row of kRowModes for a RowMode value; the 25-row one for any other.
 const RowModeRow& row_mode_row(std::int16_t row_mode);
 
+// The tallest RowMode the adapter shows: 45 on VGA, 38 on EGA, else 20.
+std::int16_t tallest_row_mode();
+
 }  // namespace tavi
