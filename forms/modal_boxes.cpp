@@ -16,7 +16,7 @@ constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 
 
 struct ButtonSet {
     int set;
-    std::vector<ButtonSpec> buttons;
+    std::vector<BoxButton> buttons;
 };
 
 // Esc presses Cancel where the set has it, OK in set 0, nothing in 2 and 4.
@@ -83,14 +83,14 @@ ControlLayout label_row(int number, const std::string& text, int top, int left, 
 }
 
 // The buttons side by side, each followed by its gap.
-int buttons_width(const std::vector<ButtonSpec>& buttons) {
+int buttons_width(const std::vector<BoxButton>& buttons) {
     int total = 0;
-    for (const ButtonSpec& b : buttons) total += button_width(b.caption) + kButtonGap;
+    for (const BoxButton& b : buttons) total += button_width(b.caption) + kButtonGap;
     return total;
 }
 
 // A row of height-1 buttons centred in the inner width.
-void add_buttons(FormLayout& f, const std::vector<ButtonSpec>& buttons, int top, int inner_width) {
+void add_buttons(FormLayout& f, const std::vector<BoxButton>& buttons, int top, int inner_width) {
     const int total = buttons_width(buttons) - kButtonGap;
     int left = std::max((inner_width - total) / 2, 0);
     for (std::size_t k = 0; k < buttons.size(); ++k) {
@@ -147,14 +147,14 @@ std::string literal_caption(std::string_view text) {
     return out;
 }
 
-std::vector<ButtonSpec> message_buttons(int set) {
+std::vector<BoxButton> message_buttons(int set) {
     for (const ButtonSet& s : button_sets())
         if (s.set == set) return s.buttons;
     return button_sets().front().buttons;
 }
 
 FormLayout message_layout(std::string_view text, int set, std::string_view title) {
-    const std::vector<ButtonSpec> buttons = message_buttons(set);
+    const std::vector<BoxButton> buttons = message_buttons(set);
     std::vector<std::string> lines = box_lines(text, kMaxInner - 4);
     const int max_lines = std::max(pf::screen().rows() - 6, 1);
     if (static_cast<int>(lines.size()) > max_lines) lines.resize(static_cast<std::size_t>(max_lines));
@@ -195,12 +195,12 @@ FormLayout input_layout(std::string_view prompt, std::string_view title) {
 int MessageBox(std::string_view text, int buttons, std::string_view title) {
     Form box;
     box.layout = message_layout(text, buttons, title);
-    const std::vector<ButtonSpec> specs = message_buttons(buttons);
-    int result = specs.front().result;
+    const std::vector<BoxButton> set_buttons = message_buttons(buttons);
+    int result = set_buttons.front().result;
     std::size_t k = 0;
     for (const ControlLayout& c : box.layout.controls) {
-        if (c.kind != ControlKind::CommandButton || k >= specs.size()) continue;
-        const int code = specs[k++].result;
+        if (c.kind != ControlKind::CommandButton || k >= set_buttons.size()) continue;
+        const int code = set_buttons[k++].result;
         box.events.push_back({c.number, EventCode::Click, [&box, &result, code](std::int16_t) {
                                   result = code;
                                   UnloadForm(box);

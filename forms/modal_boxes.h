@@ -11,12 +11,12 @@
 namespace forms {
 
 // The button set of a MessageBox: captions, results and the Esc button.
-struct ButtonSpec {
+struct BoxButton {
     const char* caption;
     int result;
     bool cancel;
 };
-std::vector<ButtonSpec> message_buttons(int set);
+std::vector<BoxButton> message_buttons(int set);
 
 // The MessageBox's layout for a text and a button set.
 FormLayout message_layout(std::string_view text, int set, std::string_view title);

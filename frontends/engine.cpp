@@ -6,28 +6,28 @@ namespace fe {
 
 namespace {
 
-forms::EventTable MakeEvents(const ShellSpec& spec) {
+forms::EventTable MakeEvents(const ShellSetup& setup) {
     using forms::EventCode;
     forms::EventTable events;
-    events.push_back({0, EventCode::Load, [load = spec.load](std::int16_t) { load(); }});
-    events.push_back(spec.drive_event);
-    for (const SwitchEntry& e : spec.switches)
-        events.push_back({e.box, EventCode::Click, [&e, click = spec.switch_click](std::int16_t) { click(e); }});
-    for (const ButtonBinding& b : spec.buttons)
+    events.push_back({0, EventCode::Load, [load = setup.load](std::int16_t) { load(); }});
+    events.push_back(setup.drive_event);
+    for (const SwitchEntry& e : setup.switches)
+        events.push_back({e.box, EventCode::Click, [&e, click = setup.switch_click](std::int16_t) { click(e); }});
+    for (const ButtonBinding& b : setup.buttons)
         events.push_back({b.control, EventCode::Click, [h = b.handler](std::int16_t) { h(); }});
     return events;
 }
 
 }  // namespace
 
-void InitShell(ShellState& s, ShellSpec spec) {
+void InitShell(ShellState& s, ShellSetup setup) {
     s = ShellState{};
-    s.form1 = forms::Form{std::move(spec.layout), MakeEvents(spec)};
-    s.form2 = std::move(spec.help_form);
-    s.SwitchSlots.assign(spec.slot_count, "");
-    s.switches = spec.switches;
-    s.build = spec.build;
-    s.label_partner_run = spec.label_partner_run;
+    s.form1 = forms::Form{std::move(setup.layout), MakeEvents(setup)};
+    s.form2 = std::move(setup.help_form);
+    s.SwitchSlots.assign(setup.slot_count, "");
+    s.switches = setup.switches;
+    s.build = setup.build;
+    s.label_partner_run = setup.label_partner_run;
 }
 
 bool IsTicked(ShellState& s, int box) {

@@ -30,7 +30,7 @@ struct ButtonBinding {
 };
 
 // What a front-end's state record is made from.
-struct ShellSpec {
+struct ShellSetup {
     forms::FormLayout layout;                // Form1
     SwitchTable switches;                    // its boxes, bound to switch_click
     void (*load)();                          // Form1's Load
@@ -43,8 +43,8 @@ struct ShellSpec {
     bool label_partner_run;
 };
 
-// A fresh state record: empty slots and drive text, the forms from the spec.
-void InitShell(ShellState& s, ShellSpec spec);
+// A fresh state record: empty slots and drive text, the forms from the setup.
+void InitShell(ShellState& s, ShellSetup setup);
 
 // The Form1 check box helpers: ticked means Value 1.
 bool IsTicked(ShellState& s, int box);

@@ -62,7 +62,7 @@ fe::ShellState& FShell() {
 }
 
 void FShell_Init() {
-    fe::ShellSpec spec{
+    fe::ShellSetup setup{
         .layout = fe::MakeLayout(kForm1, kControls),
         .switches = FShell_Switches(),
         .load = FShell_Form1_Load,
@@ -74,7 +74,7 @@ void FShell_Init() {
         .build = FShell_BuildCommandLine,
         .label_partner_run = true,
     };
-    fe::InitShell(FShell(), std::move(spec));
+    fe::InitShell(FShell(), std::move(setup));
 }
 
 void FShell_Main() {

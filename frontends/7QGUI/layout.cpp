@@ -66,7 +66,7 @@ fe::ShellState& GShell() {
 }
 
 void GShell_Init() {
-    fe::ShellSpec spec{
+    fe::ShellSetup setup{
         .layout = fe::MakeLayout(kForm1, kControls),
         .switches = GShell_Switches(),
         .load = GShell_Form1_Load,
@@ -78,7 +78,7 @@ void GShell_Init() {
         .build = GShell_BuildCommandLine,
         .label_partner_run = false,
     };
-    fe::InitShell(GShell(), std::move(spec));
+    fe::InitShell(GShell(), std::move(setup));
 }
 
 void GShell_Main() {
