@@ -50,36 +50,47 @@ struct Reader {
     void take() { ++pos; }
 };
 
+// A "+" or "-" at the reader is taken; a minus goes into `out`.
+void take_sign(Reader& in, std::string& out) {
+    const char c = in.peek();
+    if (c != '+' && c != '-') return;
+    if (c == '-') out += '-';
+    in.take();
+}
+
+// The digits at the reader go into `out`; true when there was one.
+bool take_digits(Reader& in, std::string& out) {
+    bool any = false;
+    while (is_digit(in.peek())) {
+        out += in.peek();
+        in.take();
+        any = true;
+    }
+    return any;
+}
+
 // Collects the decimal number's characters, blanks left out, into plain
 // "[-]digits[.digits][e[-]digits]" form.
 std::string decimal_chars(Reader& in) {
     std::string out;
-    char c = in.peek();
-    if (c == '+' || c == '-') {
-        if (c == '-') out += '-';
-        in.take();
-    }
-    bool any_digit = false;
-    while (is_digit(in.peek())) { out += in.peek(); in.take(); any_digit = true; }
+    take_sign(in, out);
+    bool any_digit = take_digits(in, out);
     if (in.peek() == '.') {
         in.take();
         std::string fraction;
-        while (is_digit(in.peek())) { fraction += in.peek(); in.take(); }
-        if (!fraction.empty()) { out += '.'; out += fraction; any_digit = true; }
+        if (take_digits(in, fraction)) {
+            out += '.';
+            out += fraction;
+            any_digit = true;
+        }
     }
     if (!any_digit) return {};
-    c = in.peek();
+    const char c = in.peek();
     if (c != 'E' && c != 'D') return out;
     in.take();
     std::string exponent = "e";
-    c = in.peek();
-    if (c == '+' || c == '-') {
-        if (c == '-') exponent += '-';
-        in.take();
-    }
-    bool exponent_digit = false;
-    while (is_digit(in.peek())) { exponent += in.peek(); in.take(); exponent_digit = true; }
-    if (exponent_digit) out += exponent;
+    take_sign(in, exponent);
+    if (take_digits(in, exponent)) out += exponent;
     return out;
 }
 
