@@ -96,7 +96,7 @@ void run_dialog(const std::string& mode) {
         last = s.MarkLast;
     } else if (choice == 'S') {
         first = s.TopLine;
-        last = static_cast<std::int16_t>(s.TopLine + s.RowMode + 2);
+        last = static_cast<std::int16_t>(bottom_line(s.TopLine));
     }
     if (!WRITERNG(first, last, target, write_mode)) report_write_failure(target);
 }

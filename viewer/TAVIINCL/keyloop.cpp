@@ -171,7 +171,7 @@ After mark_top(int, Loop&) {
     return After::Redraw;
 }
 After mark_bottom(int, Loop&) {
-    mark_towards(static_cast<std::int16_t>(std::min(S().TopLine + R() + 2, N())), S().MarkFirst);
+    mark_towards(static_cast<std::int16_t>(std::min(bottom_line(S().TopLine), N())), S().MarkFirst);
     return After::Redraw;
 }
 After unmark(int, Loop&) {

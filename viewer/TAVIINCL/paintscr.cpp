@@ -76,7 +76,7 @@ void draw_line(const ViewState& s, int m, const std::string& line, int row) {
 void draw_document(ViewState& s, int top) {
     if (top < 1 || s.LineCount < 1) return;
     top = std::min<int>(top, s.LineCount);
-    const int last = std::min<int>(top + s.RowMode + 2, s.LineCount);
+    const int last = std::min<int>(bottom_line(top), s.LineCount);
     const std::int64_t top_first = line_end(top - 1) + s.TerminatorLength;
     fill_window(s, top_first, last);
     std::int64_t q = top_first - s.WindowFirst;   // 0-based index in WindowText

@@ -94,6 +94,8 @@ void reset_view_state();
 void use_colors(ColorSetIndex pair);
 // The StatusLine's row: the bottom row of the screen.
 inline int status_row() { return vs().RowMode + 5; }
+// The line on the last document row when line top is on the first.
+inline int bottom_line(int top) { return top + vs().RowMode + 2; }
 // Entry k of the line-end table: the 1-based file position at which line
 // k's terminator begins; line k starts a terminator's length after entry k-1.
 inline std::int64_t line_end(int k) { return vs().LineEndTable[static_cast<std::size_t>(k)]; }
