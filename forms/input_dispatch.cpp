@@ -167,7 +167,7 @@ bool option_arrow(const FormPtr& lf, int i, const std::string& key) {
     const int n = static_cast<int>(group.size());
     const int at = static_cast<int>(std::find(group.begin(), group.end(), i) - group.begin());
     for (int k = 1; k < n; ++k) {
-        const int next = group[((at + step * k) % n + n) % n];
+        const int next = group[ring_index(at + step * k, n)];
         if (!can_focus(*lf, next)) continue;
         lf->focus = next;
         set_value(lf, next, -1);

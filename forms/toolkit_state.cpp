@@ -169,7 +169,7 @@ void move_focus(LoadedForm& lf, int step) {
     }
     int next = 0;
     if (pos >= 0) {
-        next = (pos + step + n) % n;
+        next = ring_index(pos + step, n);
     } else if (step > 0) {
         next = 0;
         while (next < n && lf.controls[order[next]].layout.tab_index <= at) ++next;
@@ -183,7 +183,7 @@ void move_focus(LoadedForm& lf, int step) {
     // member standing outside the tab order) is passed over.
     const int old = lf.focus;
     for (int k = 0; k < n; ++k) {
-        const int candidate = order[((next + step * k) % n + n) % n];
+        const int candidate = order[ring_index(next + step * k, n)];
         lf.focus = -1;
         focus_control(lf, candidate);
         if (lf.focus < 0) lf.focus = candidate;

@@ -116,6 +116,10 @@ bool control_shown(const LoadedForm& lf, int i);
 bool control_usable(const LoadedForm& lf, int i);
 bool can_focus(const LoadedForm& lf, int i);
 
+// Place i of a ring of n places (i may run past either end), for the
+// focus walking round the tab order or an option group.
+inline int ring_index(int i, int n) { return (i % n + n) % n; }
+
 // Focusable controls with TabStop in tab-index order.
 std::vector<int> tab_order(const LoadedForm& lf);
 // Moves the focus by `step` (+1 Tab, -1 Shift-Tab) in tab order.
