@@ -369,7 +369,6 @@ bool TerminalBackend::read_input(std::deque<Event>& out) {
         if (n > 0) {
             const std::size_t before = out.size();
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
-            // Mouse cells are the terminal's; the screen may be scrolled in it.
             adjust_mouse_events(out, before);
             continue;
         }
