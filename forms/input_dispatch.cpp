@@ -38,6 +38,9 @@ bool printable(const std::string& key) {
     return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127;
 }
 
+// Alt-Down or F4: opens a drive list's drop-down, chooses in an open one.
+bool list_key(const std::string& key) { return is_ext(key, kAltDown) || is_ext(key, pf::scan::F4); }
+
 FormPtr input_form() {
     Toolkit& tk = toolkit();
     if (tk.modal) return tk.modal;
@@ -93,7 +96,7 @@ void popup_key(const std::string& key) {
         p.highlight = std::clamp(p.highlight + m.step, 0, std::max(n - 1, 0));
         return;
     }
-    if (key == kEnter || key == kSpace || is_ext(key, kAltDown) || is_ext(key, pf::scan::F4)) {
+    if (key == kEnter || key == kSpace || list_key(key)) {
         choose_popup_item(p.highlight);
         return;
     }
@@ -254,10 +257,15 @@ void next_form() {
     }
 }
 
-// On the closed drive list, Up and Down choose the drive before or after
-// the chosen one and a letter chooses that drive, as a list box answers
-// them; a letter that names no drive is left to the access keys.
+// On the closed drive list, Alt-Down and F4 open it, Up and Down choose
+// the drive before or after the chosen one and a letter chooses that
+// drive, as a list box answers them; a letter that names no drive is left
+// to the access keys, and Enter stays the Default button's.
 bool drive_list_key(const FormPtr& lf, int i, const std::string& key) {
+    if (list_key(key)) {
+        open_drive_list(lf, i);
+        return true;
+    }
     const Control& c = lf->controls[i];
     const int n = static_cast<int>(c.items.size());
     if (is_ext(key, pf::scan::Up) || is_ext(key, pf::scan::Down)) {
@@ -288,11 +296,6 @@ void form_key(const FormPtr& lf, const std::string& key) {
     }
     if (kind == ControlKind::TextBox && text_box_key(*lf, focus, key)) return;
     if (kind == ControlKind::OptionButton && option_arrow(lf, focus, key)) return;
-    // Enter stays the Default button's; the list opens with Alt-Down or F4.
-    if (kind == ControlKind::DriveListBox && (is_ext(key, kAltDown) || is_ext(key, pf::scan::F4))) {
-        open_drive_list(lf, focus);
-        return;
-    }
     if (kind == ControlKind::DriveListBox && drive_list_key(lf, focus, key)) return;
     if (key == kSpace) {
         if (focus >= 0) activate(lf, focus);
