@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/dos_spawn.h"
 #include "platform/dos_state.h"
+#include "platform/ignored_signals.h"
 #include "platform/system.h"
 #include "platform/write_all.h"
 
@@ -124,14 +125,8 @@ int open_device(OpenFile& f, const Resolved& r, Mode mode) {
 // The whole buffer. A printer's command that has gone away gives an
 // error, not a SIGPIPE.
 bool write_ignoring_sigpipe(int fd, std::string_view bytes) {
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &old);
-    const bool ok = pf::write_all(fd, bytes);
-    const int saved = errno;
-    ::sigaction(SIGPIPE, &old, nullptr);
-    errno = saved;
-    return ok;
+    const IgnoredSignals no_sigpipe{SIGPIPE};
+    return pf::write_all(fd, bytes);
 }
 
 }  // namespace

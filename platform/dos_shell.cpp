@@ -18,6 +18,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_spawn.h"
 #include "platform/dos_state.h"
+#include "platform/ignored_signals.h"
 #include "platform/system.h"
 #include "platform/write_all.h"
 
@@ -80,22 +81,6 @@ std::string refusal(std::size_t length) {
     return "The command line is too long (" + std::to_string(length) + " characters; at most " +
            std::to_string(kMaxCommand) + ").";
 }
-
-// While the interpreter runs, Ctrl-C and Ctrl-Backslash belong to it and to the
-// programs it starts (which get the default actions back), not to us.
-struct IgnoreInterrupts {
-    struct sigaction old_int {}, old_quit {};
-    IgnoreInterrupts() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGINT, &ignore, &old_int);
-        ::sigaction(SIGQUIT, &ignore, &old_quit);
-    }
-    ~IgnoreInterrupts() {
-        ::sigaction(SIGINT, &old_int, nullptr);
-        ::sigaction(SIGQUIT, &old_quit, nullptr);
-    }
-};
 
 bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
     const Spawned s = spawn(program, args, {.cwd = current_host_dir()});
@@ -232,7 +217,9 @@ bool run_command(const std::string& command) {
     }
     const std::string comspec = env("COMSPEC");
     release_terminal();
-    IgnoreInterrupts interrupts;
+    // While the interpreter runs, Ctrl-C and Ctrl-Backslash belong to it and
+    // to the programs it starts (which get the default actions back), not to us.
+    const IgnoredSignals interrupts{SIGINT, SIGQUIT};
     bool ok = true;
     if (!comspec.empty())
         ok = run_comspec(comspec, command);
