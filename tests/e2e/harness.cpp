@@ -116,6 +116,13 @@ struct ChildArgs {
         for (std::string& e : envs) envp.push_back(e.data());
         envp.push_back(nullptr);
     }
+    // In the child: into `cwd` (when given), then the program; 126 or 127
+    // when either fails.
+    [[noreturn]] void exec(const std::string& cwd) const {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
 };
 
 int status_code(int status) {
@@ -143,9 +150,7 @@ Detached run_detached(const Launch& l, double seconds) {
         dup2(null, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
-        execve(child.argv[0], child.argv.data(), child.envp.data());
-        _exit(127);
+        child.exec(l.cwd);
     }
     close(out[1]);
     close(err[1]);
@@ -210,9 +215,7 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
             const int fd = open(l.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
         }
-        if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
-        execve(child.argv[0], child.argv.data(), child.envp.data());
-        _exit(127);
+        child.exec(l.cwd);
     }
     if (pid_ < 0) return;
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
