@@ -127,14 +127,18 @@ struct Figures {
     double walk = 0;           // seconds
 };
 
+// The program started and showed its first screen; said on stderr when not.
+bool at_first_screen(e2e::Terminal& t, const Program& p) {
+    if (t.started() && wait_top(t, p, 1)) return true;
+    report_stuck(t, p, "the first screen");
+    return false;
+}
+
 // Time from the launch to the first screen; -1 when it never shows.
 double first_screen(const Program& p) {
     const auto start = std::chrono::steady_clock::now();
     e2e::Terminal t(p.launch);
-    if (!t.started() || !wait_top(t, p, 1)) {
-        report_stuck(t, p, "the first screen");
-        return -1;
-    }
+    if (!at_first_screen(t, p)) return -1;
     const double s = seconds_since(start);
     quit(t, p);
     return s;
@@ -185,10 +189,7 @@ Figures measure(const Program& p, int runs) {
     f.first_screen = times[times.size() / 2];
 
     e2e::Terminal t(p.launch);
-    if (!t.started() || !wait_top(t, p, 1)) {
-        report_stuck(t, p, "the first screen");
-        return f;
-    }
+    if (!at_first_screen(t, p)) return f;
     f.ok = measure_pgdn(t, p, f) && measure_walk(t, p, f);
     quit(t, p);
     return f;
