@@ -96,6 +96,9 @@ bool is_letter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
+// The path starts with a drive: a letter and a colon.
+bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':' && is_letter(path[0]); }
+
 std::optional<Drive>& slot(char letter) { return state().drives[upper_letter(letter) - 'A']; }
 
 // ---- Paths ----------------------------------------------------------------
@@ -123,7 +126,7 @@ std::optional<DosPath> split_dos_path(std::string_view path_in) {
     DosPath out;
     std::string_view rest = path;
     out.letter = st.current;
-    if (rest.size() >= 2 && rest[1] == ':' && is_letter(rest[0])) {
+    if (has_drive(rest)) {
         out.letter = upper_letter(rest[0]);
         rest.remove_prefix(2);
     }
@@ -379,7 +382,7 @@ namespace {
 // The last component of a DOS path: after the drive and the last backslash.
 std::string last_component(std::string_view dos_path) {
     std::string s = slashes_to_backslashes(dos_path);
-    if (s.size() >= 2 && s[1] == ':' && is_letter(s[0])) s.erase(0, 2);
+    if (has_drive(s)) s.erase(0, 2);
     const auto slash = s.rfind('\\');
     return slash == std::string::npos ? s : s.substr(slash + 1);
 }
@@ -456,8 +459,7 @@ std::optional<std::string> to_dos(const std::string& host_path) {
 
 namespace {
 bool is_bare_drive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && is_letter(path[0]) &&
-           (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/')));
+    return has_drive(path) && (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/')));
 }
 }  // namespace
 
