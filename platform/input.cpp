@@ -78,10 +78,16 @@ std::string next_key(double seconds) {
 std::string inkey() { return next_key(0); }
 std::string wait_key(double seconds) { return next_key(seconds); }
 
+// Throws away what is typed already, without showing the screen first: a
+// prompt shown here would invite keys that arrive while the discard still
+// reads, and those would be lost.
 void discard() {
     for (;;) {
-        Event e = next_event(0);
-        if (e.kind == Event::Kind::None) return;
+        if (queue().empty()) backend().wait_input(0, queue());
+        if (queue().empty()) return;
+        const Event e = queue().front();
+        queue().pop_front();
+        if (e.kind == Event::Kind::Mouse) mouse::report(e.row, e.col, e.left, e.right);
     }
 }
 

@@ -38,6 +38,24 @@ void Mirror::put(std::string& out, int row, int col, const Shown& s) {
     else pen_row_ = pen_col_ = -1;
 }
 
+// An unchanged cell right at the pen, followed closely by a change in the
+// pen's colours, is cheaper to write again than to move over: text between
+// two changed words costs a byte or so a cell, a cursor move six or more.
+bool Mirror::worth_bridging(const Shown* want, const Shown* have, int row, int col, int cols) const {
+    constexpr std::size_t kMoveBytes = 6;
+    if (row != pen_row_ || col != pen_col_ || !pen_colours_known_) return false;
+    std::size_t bytes = 0;
+    for (int c = col; c < cols; ++c) {
+        if (!(want[c] == have[c])) return true;
+        if (!(want[c].colours == pen_colours_)) return false;
+        std::string utf8;
+        append_utf8(utf8, want[c].ch);
+        bytes += utf8.size();
+        if (bytes >= kMoveBytes) return false;
+    }
+    return false;
+}
+
 std::string Mirror::update(const Screen& screen, const View& view) {
     std::string out;
     const int rows = std::min(view.term_rows, screen.rows());
@@ -53,20 +71,23 @@ std::string Mirror::update(const Screen& screen, const View& view) {
         cursor_state_ = -1;
         valid_ = true;
     }
+    std::vector<Shown> row(static_cast<std::size_t>(cols));
     for (int r = 0; r < rows; ++r) {
         const int srow = r + view.first_row;
         for (int c = 0; c < cols; ++c) {
             const Cell cell = screen.cell(srow, c);
             std::uint8_t attr = cell.attr;
             if (srow == view.pointer_row && c == view.pointer_col) attr = pointer_attr(attr);
-            Shown want;
+            Shown& want = row[static_cast<std::size_t>(c)];
             want.ch = screen.glyph_loaded(cell.ch) ? block_for_glyph(screen.glyph(cell.ch))
                                                    : cp437_to_unicode(cell.ch);
             want.colours = colours_of(attr, screen.blink());
-            Shown& have = shown_[static_cast<std::size_t>(r) * cols + c];
-            if (have == want) continue;
-            put(out, r, c, want);
-            have = want;
+        }
+        Shown* have = &shown_[static_cast<std::size_t>(r) * cols];
+        for (int c = 0; c < cols; ++c) {
+            if (have[c] == row[c] && !worth_bridging(row.data(), have, r, c, cols)) continue;
+            put(out, r, c, row[c]);
+            have[c] = row[c];
         }
     }
     const int crow = screen.cursor_row() - view.first_row;

@@ -42,6 +42,7 @@ private:
     };
     void move_to(std::string& out, int row, int col);
     void put(std::string& out, int row, int col, const Shown& s);
+    bool worth_bridging(const Shown* want, const Shown* have, int row, int col, int cols) const;
 
     bool valid_ = false;
     int rows_ = 0;

@@ -43,10 +43,40 @@ TEST_F(MirrorTest, BytesShowAsCodePageCharactersAndLoadedGlyphsAsBlocks) {
     EXPECT_EQ(mirror.update(screen, view), "☺═\x1b[1;1H");
     pf::Glyph top{};
     for (int r = 0; r < 8; ++r) top[r] = 0xFF;
+    // The pen stands on the unchanged smiley: writing it again is cheaper
+    // than moving over it.
     screen.load_glyph(0xCD, top);
-    EXPECT_EQ(mirror.update(screen, view), "\x1b[1;2H▀\x1b[1;1H");
+    EXPECT_EQ(mirror.update(screen, view), "☺▀\x1b[1;1H");
     screen.reload_rom_font();
-    EXPECT_EQ(mirror.update(screen, view), "\x1b[1;2H═\x1b[1;1H");
+    EXPECT_EQ(mirror.update(screen, view), "☺═\x1b[1;1H");
+}
+
+TEST_F(MirrorTest, ShortUnchangedGapsInThePensColoursAreWrittenOver) {
+    for (int c = 0; c < 40; ++c) screen.put(5, c, Cell{'a', 7});
+    mirror.update(screen, view);
+    struct Case {
+        const char* name;
+        int second;          // column of the second change; the first is column 0
+        std::uint8_t gap_attr;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"a gap of four cells is written over", 5, 7, "\x1b[6;1HXaaaaX\x1b[1;1H"},
+        {"a gap of ten cells is moved over", 11, 7, "\x1b[6;1HX\x1b[6;12HX\x1b[1;1H"},
+        {"a gap in other colours is moved over", 3, 0x1F, "\x1b[6;1H\x1b[0;37;40mX\x1b[6;4HX\x1b[1;1H"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int col = 1; col < c.second; ++col) screen.put(5, col, Cell{'a', c.gap_attr});
+        mirror.update(screen, view);
+        screen.put(5, 0, Cell{'X', 7});
+        screen.put(5, c.second, Cell{'X', 7});
+        EXPECT_EQ(mirror.update(screen, view), c.sent);
+        screen.put(5, 0, Cell{'a', 7});
+        screen.put(5, c.second, Cell{'a', 7});
+        for (int col = 1; col < c.second; ++col) screen.put(5, col, Cell{'a', 7});
+        mirror.update(screen, view);
+    }
 }
 
 TEST_F(MirrorTest, PointerIsTheCellInverted) {
