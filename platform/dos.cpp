@@ -120,6 +120,8 @@ std::string drop_trailing_dots(std::string part) {
     return part;
 }
 
+std::string current_dos_dir(const Drive& d);
+
 std::optional<DosPath> split_dos_path(std::string_view path_in) {
     const std::string path = slashes_to_backslashes(path_in);
     DosState& st = state();
@@ -133,7 +135,7 @@ std::optional<DosPath> split_dos_path(std::string_view path_in) {
     const auto& d = slot(out.letter);
     if (!d) return std::nullopt;
     std::vector<std::string> raw;
-    if (rest.empty() || rest.front() != '\\') raw = split(d->current_dir, '\\');
+    if (rest.empty() || rest.front() != '\\') raw = split(current_dos_dir(*d), '\\');
     for (auto& p : split(rest, '\\')) raw.push_back(p);
     for (auto& p : raw) {
         p = drop_trailing_dots(p);
@@ -199,21 +201,30 @@ std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs
     return out;
 }
 
-std::string default_current_dir(const Drive& d) {
-    if (!d.has_medium) return "";
-    return dos_below(d, host_cwd()).value_or("");
+std::string current_dos_dir(const Drive& d) {
+    if (!d.current_host.empty())
+        if (auto dos = dos_below(d, d.current_host)) return *dos;
+    return d.current_dir;
 }
 
-// A current directory from the settings, made canonical (DOS names).
-std::string canonical_dir(const Drive& d, const std::string& dos_dir) {
+// The host directory of the working directory when it lies on the drive,
+// else the drive's root.
+std::string default_current_host(const Drive& d) {
+    if (!d.has_medium) return "";
+    return dos_below(d, host_cwd()) ? host_cwd() : d.host_dir;
+}
+
+// The host directory of a current directory from the settings; the root
+// when it names none.
+std::string settings_current_host(const Drive& d, const std::string& dos_dir) {
     std::string dir = d.host_dir;
     for (const auto& part : split(slashes_to_backslashes(dos_dir), '\\')) {
         if (part.empty()) continue;
         const auto host = find_entry(dir, part);
-        if (!host || !is_host_dir(join_host(dir, *host))) return "";
+        if (!host || !is_host_dir(join_host(dir, *host))) return d.host_dir;
         dir = join_host(dir, *host);
     }
-    return dos_below(d, dir).value_or("");
+    return dir;
 }
 
 void load_settings() {
@@ -229,7 +240,9 @@ void load_settings() {
         if (auto d = drive_setting(l)) slot(l) = *d;
     for (auto& d : st.drives) {
         if (!d) continue;
-        d->current_dir = d->current_dir.empty() ? default_current_dir(*d) : canonical_dir(*d, d->current_dir);
+        if (!d->has_medium) continue;
+        d->current_host = d->current_dir.empty() ? default_current_host(*d) : settings_current_host(*d, d->current_dir);
+        d->current_dir = dos_below(*d, d->current_host).value_or("");
     }
     st.current = 'C';
     const std::string cur = setting("CURRENT_DRIVE");
@@ -306,7 +319,7 @@ std::optional<std::string> current_dir(char letter) {
     if (letter == 0) letter = state().current;
     const auto d = drive(letter);
     if (!d || !d->has_medium) return std::nullopt;
-    return d->current_dir;
+    return current_dos_dir(*d);
 }
 
 bool change_dir(std::string_view dos_path) {
@@ -316,6 +329,7 @@ bool change_dir(std::string_view dos_path) {
     const auto dir = dos_below(*d, r.host);
     if (!dir) return false;
     d->current_dir = *dir;
+    d->current_host = r.host;
     return true;
 }
 

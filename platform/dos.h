@@ -27,6 +27,10 @@ struct Drive {
     std::string label;          // volume label, "" for none (may hold a dot: SYSTEM.DSK)
     std::string network_name;   // for a network drive, e.g. \\SERVER\SHARE
     std::string current_dir;    // DOS form, no drive and no leading backslash ("" = root)
+    // The host directory the current directory stands for, once known. The
+    // DOS form is made afresh from it, as aliases follow the entries that a
+    // directory holds at the moment.
+    std::string current_host;
 };
 
 // The drive map from the settings, else the defaults: A and B removable

@@ -184,4 +184,22 @@ TEST(Queries, FileAndDirectoryExistenceFailQuietly) {
     }
 }
 
+// Aliases follow the entries a directory holds now: a sibling made after
+// the current directory was chosen renumbers it, and relative names still
+// lead into the directory that was chosen.
+TEST(Drives, CurrentDirectoryStaysWhenASiblingRenumbersItsAlias) {
+    dostest::World w;
+    w.dir("root/project-b1");
+    w.dir("root/project-b2");
+    w.map('C', "root");
+    pf::dos::set_current_drive('C');
+    ASSERT_TRUE(pf::dos::change_dir("C:\\PROJEC~2"));
+    EXPECT_EQ(pf::dos::current_dir('C'), "PROJEC~2");
+
+    w.dir("root/project-a1");   // sorts first, so the others move up one
+    EXPECT_EQ(pf::dos::current_dir('C'), "PROJEC~3");
+    EXPECT_EQ(pf::dos::to_host("OUT.TXT"), w.host("root/project-b2/OUT.TXT"));
+    EXPECT_EQ(pf::dos::full_path("OUT.TXT"), "C:\\PROJEC~3\\OUT.TXT");
+}
+
 }  // namespace
