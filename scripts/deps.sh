@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in g++ cmake make pkg-config libncurses-dev libvterm-dev googletest libgtest-dev libgmock-dev clang; do
+for p in g++ cmake make pkg-config libncurses-dev libvterm-dev googletest libgtest-dev libgmock-dev clang libclang-rt-dev; do
   have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
