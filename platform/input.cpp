@@ -17,6 +17,14 @@ std::deque<Event>& queue() {
     static std::deque<Event> q;
     return q;
 }
+
+// The oldest queued event; a mouse report reaches the driver as it is taken.
+Event take_queued() {
+    Event e = queue().front();
+    queue().pop_front();
+    if (e.kind == Event::Kind::Mouse) mouse::report(e.row, e.col, e.left, e.right);
+    return e;
+}
 }  // namespace
 
 void present() { backend().present(); }
@@ -26,12 +34,7 @@ Event next_event(double seconds) {
     const bool forever = seconds < 0;
     const double deadline = forever ? std::numeric_limits<double>::infinity() : be.monotonic() + seconds;
     for (;;) {
-        if (!queue().empty()) {
-            Event e = queue().front();
-            queue().pop_front();
-            if (e.kind == Event::Kind::Mouse) mouse::report(e.row, e.col, e.left, e.right);
-            return e;
-        }
+        if (!queue().empty()) return take_queued();
         be.present();
         const double remaining = forever ? -1.0 : deadline - be.monotonic();
         if (!forever && remaining <= 0) {
@@ -85,9 +88,7 @@ void discard() {
     for (;;) {
         if (queue().empty()) backend().wait_input(0, queue());
         if (queue().empty()) return;
-        const Event e = queue().front();
-        queue().pop_front();
-        if (e.kind == Event::Kind::Mouse) mouse::report(e.row, e.col, e.left, e.right);
+        take_queued();
     }
 }
 
