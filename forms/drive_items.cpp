@@ -1,7 +1,7 @@
 #include "forms/drive_items.h"
 
 #include "forms/caption_text.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace forms {
 

@@ -8,10 +8,10 @@
 #include "forms/paint.h"
 #include "forms/raised_events.h"
 #include "forms/toolkit_state.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/mouse.h"
-#include "platform/system.h"
+#include "platform/pc/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/system.h"
 
 namespace forms {
 

@@ -7,8 +7,8 @@
 #include "forms/paint.h"
 #include "forms/raised_events.h"
 #include "forms/toolkit_state.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 
 namespace forms {
 

@@ -2,7 +2,7 @@
 // open, else to the front form (a click may bring another form to the front).
 #pragma once
 
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms {
 

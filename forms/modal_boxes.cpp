@@ -6,7 +6,7 @@
 #include "forms/input_dispatch.h"
 #include "forms/paint.h"
 #include "forms/toolkit_state.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace forms {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "forms/caption_text.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace forms {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forms/forms.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
 #include "answer_rules.h"
 
-#include "platform/val.h"
+#include "platform/pc/val.h"
 
 namespace fe {
 

@@ -1,6 +1,6 @@
 #include "engine.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fe {
 

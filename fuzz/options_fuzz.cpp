@@ -12,9 +12,9 @@
 
 #include "TAVIINCL/switches.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/system.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "TAVIINCL/patchfields.h"
 #include "packaging/logo.h"
 #include "packaging/patching.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace textcomp {
 namespace {

@@ -4,7 +4,7 @@
 #include "forms_fixture.h"
 
 #include "forms/modal_boxes.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace formstest {
 namespace {

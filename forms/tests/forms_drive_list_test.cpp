@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace formstest {
 namespace {

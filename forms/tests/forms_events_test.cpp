@@ -2,7 +2,7 @@
 // option groups; the Load event and the loading of a named form.
 #include "forms_fixture.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace formstest {
 namespace {

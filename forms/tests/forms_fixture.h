@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "forms/forms.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/screen.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace formstest {
 

@@ -3,7 +3,7 @@
 // the control menu and the end of the event loop.
 #include "forms_fixture.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace formstest {
 namespace {

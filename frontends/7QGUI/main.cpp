@@ -1,5 +1,5 @@
 #include "7QGUI/gshell.h"
-#include "platform/system.h"
+#include "platform/host/host.h"
 
 int main(int argc, char** argv) {
     pf::start(pf::Place::Alternate, argc, argv);

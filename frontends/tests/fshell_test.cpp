@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "7QF30/fshell.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "shell_fixture.h"
 
 namespace {

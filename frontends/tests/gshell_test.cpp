@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "7QGUI/gshell.h"
-#include "platform/screen.h"
-#include "platform/tests/dos_world.h"
+#include "platform/pc/screen.h"
+#include "platform/dos/tests/dos_world.h"
 #include "shell_fixture.h"
 
 namespace {

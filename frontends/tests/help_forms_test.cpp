@@ -7,8 +7,8 @@
 
 #include "7QF30/fshell.h"
 #include "7QGUI/gshell.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/screen.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "forms/forms.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/system.h"
 #include "engine.h"
 
 namespace fixture {

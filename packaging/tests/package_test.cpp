@@ -15,7 +15,7 @@
 #include "TAVIINCL/patchfields.h"
 #include "packaging/package.h"
 #include "packaging/patching.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace textcomp {
 namespace {

@@ -1,7 +1,7 @@
 // A small forms program for the toolkit's end-to-end test: one form with a
 // check box and a Cancel button that ends the program.
 #include "forms/forms.h"
-#include "platform/system.h"
+#include "platform/host/host.h"
 
 namespace {
 

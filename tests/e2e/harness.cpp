@@ -18,7 +18,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/term_cp437.h"
+#include "platform/pc/cp437.h"
 
 extern char** environ;
 
@@ -33,7 +33,7 @@ double now() {
 
 std::string utf8(char32_t ch) {
     std::string out;
-    pf::term::append_utf8(out, ch);
+    pf::append_utf8(out, ch);
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include "GETCOLOR/getcolor.h"
 
 #include "SYSLIB/syslib.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 namespace {

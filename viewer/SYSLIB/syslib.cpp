@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/dos.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace tavi {
 

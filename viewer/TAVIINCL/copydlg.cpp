@@ -7,9 +7,9 @@
 #include "TAVIINCL/viewstate.h"
 #include "TAVIINCL/waitkey.h"
 #include "TAVIINCL/writerng.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
 
 namespace tavi {
 

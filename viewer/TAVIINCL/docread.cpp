@@ -1,6 +1,6 @@
 #include "TAVIINCL/docread.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace tavi {
 

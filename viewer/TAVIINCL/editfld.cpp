@@ -6,9 +6,9 @@
 #include "TAVIINCL/keycode.h"
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 

@@ -8,10 +8,10 @@
 #include "TAVIINCL/paintscr.h"
 #include "TAVIINCL/viewstate.h"
 #include "TAVIINCL/waitkey.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/memory.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/memory.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 

@@ -13,13 +13,13 @@
 #include "TAVIINCL/viewstate.h"
 #include "TAVIINCL/waitkey.h"
 #include "TAVIINCL/writerng.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/val.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/input.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/val.h"
 
 namespace tavi {
 

@@ -5,11 +5,11 @@
 #include "TAVIINCL/docread.h"
 #include "TAVIINCL/viewdoc.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/docfile.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 namespace {

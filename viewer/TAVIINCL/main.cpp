@@ -1,5 +1,5 @@
 #include "TAVIINCL/viewmain.h"
-#include "platform/system.h"
+#include "platform/host/host.h"
 
 int main(int argc, char** argv) {
     pf::start(pf::Place::Primary, argc, argv);

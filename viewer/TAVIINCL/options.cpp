@@ -6,8 +6,8 @@
 #include "RINSTR/rinstr.h"
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/texthelp.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
 
 namespace tavi {
 

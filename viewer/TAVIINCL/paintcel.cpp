@@ -4,7 +4,7 @@
 
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 

@@ -5,7 +5,7 @@
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/docread.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace tavi {
 

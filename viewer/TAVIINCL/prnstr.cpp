@@ -4,7 +4,7 @@
 
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/usage.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace tavi {
 

@@ -8,9 +8,9 @@
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
 #include "TAVIINCL/waitkey.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
 
 namespace tavi {
 

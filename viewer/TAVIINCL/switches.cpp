@@ -11,10 +11,10 @@
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/usage.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/screen.h"
-#include "platform/val.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/val.h"
 
 namespace tavi {
 

@@ -2,9 +2,9 @@
 
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/system.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/system.h"
 
 namespace tavi {
 

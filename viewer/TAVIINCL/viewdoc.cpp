@@ -3,7 +3,7 @@
 #include "TAVIINCL/keyloop.h"
 #include "TAVIINCL/paintscr.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace tavi {
 

@@ -9,9 +9,9 @@
 #include "TAVIINCL/switches.h"
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/console.h"
-#include "platform/screen.h"
-#include "platform/system.h"
+#include "platform/pc/console.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace tavi {
 namespace {

@@ -1,7 +1,7 @@
 #include "TAVIINCL/viewstate.h"
 
 #include "SYSLIB/syslib.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace tavi {
 

@@ -2,9 +2,9 @@
 
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/input.h"
+#include "platform/pc/keyboard.h"
 
 namespace tavi {
 

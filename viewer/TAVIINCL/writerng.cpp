@@ -4,8 +4,8 @@
 
 #include "TAVIINCL/docread.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
 
 namespace tavi {
 

@@ -10,7 +10,7 @@
 
 #include "TAVIINCL/keyloop.h"
 #include "TAVIINCL/writerng.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "viewer_screen_fixture.h"
 
 namespace viewer_test {

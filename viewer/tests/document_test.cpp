@@ -7,8 +7,8 @@
 #include "TAVIINCL/loadglyf.h"
 #include "TAVIINCL/patchfields.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/screen.h"
 #include "viewer/tests/dosworld.h"
 
 namespace tavi {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/system.h"
 
 namespace testing_dos {
 

@@ -4,10 +4,10 @@
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/paintcel.h"
 #include "TAVIINCL/waitkey.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/input.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
 #include "viewer_screen_fixture.h"
 
 namespace viewer_test {

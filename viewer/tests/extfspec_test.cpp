@@ -4,8 +4,8 @@
 
 #include "EXTFSPEC/extfspec.h"
 #include "dosworld.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
 
 namespace {
 

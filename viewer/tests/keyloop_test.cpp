@@ -9,8 +9,8 @@
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/helpscreen.h"
 #include "TAVIINCL/paintscr.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
 #include "viewer_screen_fixture.h"
 
 namespace viewer_test {

@@ -10,8 +10,8 @@
 
 #include "TAVIINCL/options.h"
 #include "dosworld.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "TAVIINCL/paintscr.h"
 
 #include "SYSLIB/syslib.h"
-#include "platform/console.h"
-#include "platform/mouse.h"
+#include "platform/pc/console.h"
+#include "platform/pc/mouse.h"
 #include "viewer_screen_fixture.h"
 
 namespace viewer_test {

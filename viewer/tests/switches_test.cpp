@@ -11,10 +11,10 @@
 #include "TAVIINCL/usage.h"
 #include "TAVIINCL/viewstate.h"
 #include "dosworld.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/screen.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "SYSLIB/syslib.h"
 #include "dosworld.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/system.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace {
 

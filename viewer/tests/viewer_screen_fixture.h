@@ -14,10 +14,10 @@
 #include "TAVIINCL/docfile.h"
 #include "TAVIINCL/viewstate.h"
 #include "dosworld.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/screen.h"
 
 namespace viewer_test {
 

@@ -24,13 +24,13 @@
 #include "TAVIINCL/viewmain.h"
 #include "TAVIINCL/viewstate.h"
 #include "dosworld.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/system.h"
+#include "platform/pc/console.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace {
 

@@ -1,0 +1,569 @@
+#include "platform/dos/dos.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/pc/backend.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_state.h"
+#include "platform/pc/system.h"
+
+namespace pf::dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Settings -------------------------------------------------------------
+
+struct KindName {
+    std::string_view name;
+    DriveKind kind;
+};
+constexpr KindName kKindNames[] = {{"REMOVABLE", DriveKind::Removable},
+                                   {"FIXED", DriveKind::Fixed},
+                                   {"NETWORK", DriveKind::Network},
+                                   {"CDROM", DriveKind::CdRom}};
+
+DriveKind kind_named(std::string_view name, DriveKind fallback) {
+    const std::string up = names::upper(name);
+    for (const auto& k : kKindNames)
+        if (up == k.name) return k.kind;
+    return fallback;
+}
+
+std::vector<std::string> split(std::string_view text, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(sep, start);
+        parts.emplace_back(text.substr(start, at - start));
+        if (at == std::string_view::npos) return parts;
+        start = at + 1;
+    }
+}
+
+std::string absolute_host(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::string abs = fs::absolute(path, ec).lexically_normal().string();
+    if (ec) return path;
+    while (abs.size() > 1 && abs.back() == '/') abs.pop_back();
+    return abs;
+}
+
+// SEVENQ_DRIVE_<L> = host directory;kind;label;network name;current directory
+std::optional<Drive> drive_setting(char letter) {
+    const std::string value = setting(std::string("DRIVE_") + letter);
+    if (value.empty()) return std::nullopt;
+    const auto f = split(value, ';');
+    auto field = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
+    Drive d;
+    d.letter = letter;
+    d.host_dir = absolute_host(field(0));
+    d.kind = kind_named(field(1), DriveKind::Fixed);
+    d.has_medium = !d.host_dir.empty();
+    d.label = field(2);
+    d.network_name = field(3);
+    d.current_dir = field(4);
+    return d;
+}
+
+Drive no_medium(char letter) {
+    Drive d;
+    d.letter = letter;
+    d.kind = DriveKind::Removable;
+    d.has_medium = false;
+    return d;
+}
+
+std::string host_cwd() {
+    std::error_code ec;
+    const auto cwd = fs::current_path(ec);
+    return ec ? std::string("/") : cwd.string();
+}
+
+char upper_letter(char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    return c;
+}
+
+bool is_letter(char c) {
+    c = upper_letter(c);
+    return c >= 'A' && c <= 'Z';
+}
+
+// The path starts with a drive: a letter and a colon.
+bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':' && is_letter(path[0]); }
+
+std::optional<Drive>& slot(char letter) { return state().drives[upper_letter(letter) - 'A']; }
+
+// ---- Paths ----------------------------------------------------------------
+
+struct DosPath {
+    char letter = 0;
+    std::vector<std::string> parts;   // from the drive's root
+};
+
+std::string slashes_to_backslashes(std::string_view path) {
+    std::string s(path);
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+// A trailing "." (or several) is not part of a DOS name: OUT. is OUT.
+std::string drop_trailing_dots(std::string part) {
+    while (!part.empty() && part.back() == '.' && part != "." && part != "..") part.pop_back();
+    return part;
+}
+
+std::string current_dos_dir(const Drive& d);
+
+std::optional<DosPath> split_dos_path(std::string_view path_in) {
+    const std::string path = slashes_to_backslashes(path_in);
+    DosState& st = state();
+    DosPath out;
+    std::string_view rest = path;
+    out.letter = st.current;
+    if (has_drive(rest)) {
+        out.letter = upper_letter(rest[0]);
+        rest.remove_prefix(2);
+    }
+    const auto& d = slot(out.letter);
+    if (!d) return std::nullopt;
+    std::vector<std::string> raw;
+    if (rest.empty() || rest.front() != '\\') raw = split(current_dos_dir(*d), '\\');
+    for (auto& p : split(rest, '\\')) raw.push_back(p);
+    for (auto& p : raw) {
+        p = drop_trailing_dots(p);
+        if (p.empty() || p == ".") continue;
+        if (p == "..") {
+            if (!out.parts.empty()) out.parts.pop_back();
+            continue;
+        }
+        out.parts.push_back(p);
+    }
+    return out;
+}
+
+bool exists(const std::string& host) {
+    struct stat sb {};
+    return ::stat(host.c_str(), &sb) == 0;
+}
+
+std::string join_host(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return names::upper(a) == names::upper(b);
+}
+
+// The host entry a typed component names: its DOS name, else its host name
+// without regard to case.
+std::optional<std::string> find_entry(const std::string& host_dir, const std::string& part) {
+    const auto entries = dos_names(host_dir);
+    const std::string up = names::upper(part);
+    for (const auto& e : entries)
+        if (e.dos_name == up) return e.host_name;
+    for (const auto& e : entries)
+        if (same_ignoring_case(e.host_name, part)) return e.host_name;
+    return std::nullopt;
+}
+
+bool holds_wildcard_or_colon(std::string_view part) {
+    return part.find_first_of("*?:") != std::string_view::npos;
+}
+
+// The DOS form of a host path below a drive's root, "" for the root;
+// nullopt when the path is not below it or a component has no entry.
+std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs) {
+    const fs::path root(d.host_dir);
+    const fs::path rel = fs::path(host_abs).lexically_relative(root);
+    if (rel.empty()) return std::nullopt;
+    if (rel == ".") return std::string();
+    std::string out;
+    std::string dir = d.host_dir;
+    for (const auto& comp : rel) {
+        const std::string name = comp.string();
+        if (name == ".." || name == ".") return std::nullopt;
+        std::optional<std::string> dos;
+        for (const auto& e : dos_names(dir))
+            if (e.host_name == name) dos = e.dos_name;
+        if (!dos) return std::nullopt;
+        if (!out.empty()) out += '\\';
+        out += *dos;
+        dir = join_host(dir, name);
+    }
+    return out;
+}
+
+std::string current_dos_dir(const Drive& d) {
+    if (!d.current_host.empty())
+        if (auto dos = dos_below(d, d.current_host)) return *dos;
+    return d.current_dir;
+}
+
+// The host directory of the working directory when it lies on the drive,
+// else the drive's root.
+std::string default_current_host(const Drive& d) {
+    if (!d.has_medium) return "";
+    return dos_below(d, host_cwd()) ? host_cwd() : d.host_dir;
+}
+
+// The host directory of a current directory from the settings; the root
+// when it names none.
+std::string settings_current_host(const Drive& d, const std::string& dos_dir) {
+    std::string dir = d.host_dir;
+    for (const auto& part : split(slashes_to_backslashes(dos_dir), '\\')) {
+        if (part.empty()) continue;
+        const auto host = find_entry(dir, part);
+        if (!host || !is_host_dir(join_host(dir, *host))) return d.host_dir;
+        dir = join_host(dir, *host);
+    }
+    return dir;
+}
+
+void load_settings() {
+    DosState& st = state();
+    st.drives = {};
+    st.drives[0] = no_medium('A');
+    st.drives[1] = no_medium('B');
+    Drive c;
+    c.letter = 'C';
+    c.host_dir = "/";
+    st.drives[2] = c;
+    for (char l = 'A'; l <= 'Z'; ++l)
+        if (auto d = drive_setting(l)) slot(l) = *d;
+    for (auto& d : st.drives) {
+        if (!d) continue;
+        if (!d->has_medium) continue;
+        d->current_host = d->current_dir.empty() ? default_current_host(*d) : settings_current_host(*d, d->current_dir);
+        d->current_dir = dos_below(*d, d->current_host).value_or("");
+    }
+    st.current = 'C';
+    const std::string cur = setting("CURRENT_DRIVE");
+    if (!cur.empty() && is_letter(cur[0]) && slot(cur[0])) st.current = upper_letter(cur[0]);
+}
+
+}  // namespace
+
+bool is_host_dir(const std::string& host) {
+    struct stat sb {};
+    return ::stat(host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+// ---- State ----------------------------------------------------------------
+
+DosState& state() {
+    static DosState s;
+    if (!s.loaded) {
+        s.loaded = true;
+        load_settings();
+    }
+    return s;
+}
+
+void set_error(std::string text) { state().last_error = std::move(text); }
+std::string last_error_text() { return state().last_error; }
+
+// ---- Drives ---------------------------------------------------------------
+
+void reset_drives() {
+    state();
+    load_settings();
+}
+
+void clear_drives() {
+    DosState& st = state();
+    st.drives = {};
+    st.current = 'C';
+}
+
+void map_drive(const Drive& d_in) {
+    if (!is_letter(d_in.letter)) return;
+    Drive d = d_in;
+    d.letter = upper_letter(d.letter);
+    d.host_dir = absolute_host(d.host_dir);
+    slot(d.letter) = d;
+}
+
+void set_current_drive(char letter) {
+    if (is_letter(letter) && slot(letter)) state().current = upper_letter(letter);
+}
+
+std::vector<Drive> present_drives() {
+    std::vector<Drive> out;
+    for (const auto& d : state().drives)
+        if (d) out.push_back(*d);
+    return out;
+}
+
+std::optional<Drive> drive(char letter) {
+    if (!is_letter(letter)) return std::nullopt;
+    return slot(letter);
+}
+
+char current_drive() { return state().current; }
+
+bool select_drive(char letter) {
+    if (!is_letter(letter) || !slot(letter)) return false;
+    state().current = upper_letter(letter);
+    return true;
+}
+
+std::optional<std::string> current_dir(char letter) {
+    if (letter == 0) letter = state().current;
+    const auto d = drive(letter);
+    if (!d || !d->has_medium) return std::nullopt;
+    return current_dos_dir(*d);
+}
+
+bool change_dir(std::string_view dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.found != Found::Entry || !is_host_dir(r.host)) return false;
+    auto& d = slot(r.letter);
+    const auto dir = dos_below(*d, r.host);
+    if (!dir) return false;
+    d->current_dir = *dir;
+    d->current_host = r.host;
+    return true;
+}
+
+std::string current_host_dir() {
+    const Resolved r = resolve(".");
+    return r.found == Found::Entry ? r.host : std::string();
+}
+
+// ---- Names ----------------------------------------------------------------
+
+std::vector<NameEntry> dos_names(const std::string& host_dir) {
+    // The entry type comes from the directory listing itself, so naming the
+    // entries of a large directory (a PATH entry) costs no stat per entry;
+    // only links are followed.
+    std::vector<std::pair<std::string, bool>> hosts;
+    std::error_code ec;
+    for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        hosts.emplace_back(it->path().filename().string(), it->is_directory(type_ec));
+    }
+    std::sort(hosts.begin(), hosts.end());
+    std::vector<std::string> host_names;
+    host_names.reserve(hosts.size());
+    for (const auto& h : hosts) host_names.push_back(h.first);
+    const auto dos = names::assign(host_names);
+    std::vector<NameEntry> out;
+    out.reserve(hosts.size());
+    for (std::size_t i = 0; i < hosts.size(); ++i) out.push_back({dos[i], hosts[i].first, hosts[i].second});
+    return out;
+}
+
+std::optional<std::string> full_path(std::string_view dos_path) {
+    const auto p = split_dos_path(dos_path);
+    if (!p) return std::nullopt;
+    std::string out = std::string(1, p->letter) + ":\\";
+    for (std::size_t i = 0; i < p->parts.size(); ++i) {
+        if (i) out += '\\';
+        out += p->parts[i];
+    }
+    return out;
+}
+
+std::string device_of(std::string_view component, bool* raw) {
+    std::string up = names::upper(component);
+    const auto colon = up.find(':');
+    const bool is_raw = colon != std::string::npos && up.substr(colon + 1) == "BIN";
+    if (colon != std::string::npos) {
+        if (up.substr(colon + 1) != "" && !is_raw) return "";
+        up.resize(colon);
+    }
+    const auto dot = up.find('.');
+    if (dot != std::string::npos) up.resize(dot);
+    static constexpr std::string_view kDevices[] = {"NUL", "CON", "AUX", "LPT1", "LPT2", "LPT3"};
+    if (up == "PRN") up = "LPT1";
+    for (auto dev : kDevices) {
+        if (up != dev) continue;
+        if (raw) *raw = is_raw;
+        return up;
+    }
+    return "";
+}
+
+namespace {
+// The last component of a DOS path: after the drive and the last backslash.
+std::string last_component(std::string_view dos_path) {
+    std::string s = slashes_to_backslashes(dos_path);
+    if (has_drive(s)) s.erase(0, 2);
+    const auto slash = s.rfind('\\');
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+}  // namespace
+
+bool is_device_name(std::string_view dos_name) { return !device_of(last_component(dos_name)).empty(); }
+
+Resolved resolve(std::string_view dos_path) {
+    Resolved r;
+    if (dos_path.empty()) return r;
+    r.device = device_of(last_component(dos_path), &r.raw);
+    if (!r.device.empty()) {
+        r.found = Found::Device;
+        return r;
+    }
+    const auto p = split_dos_path(dos_path);
+    if (!p) {
+        r.found = Found::NoDrive;
+        return r;
+    }
+    r.letter = p->letter;
+    const Drive& d = *slot(p->letter);
+    if (!d.has_medium) {
+        r.found = Found::NotReady;
+        return r;
+    }
+    std::string dir = d.host_dir;
+    for (std::size_t i = 0; i < p->parts.size(); ++i) {
+        const std::string& part = p->parts[i];
+        if (holds_wildcard_or_colon(part)) return r;
+        const bool last = i + 1 == p->parts.size();
+        const auto host = find_entry(dir, part);
+        if (!host) {
+            if (!last) {
+                r.found = Found::NoPath;
+                return r;
+            }
+            r.host = join_host(dir, part);
+            r.found = Found::NewFile;
+            return r;
+        }
+        dir = join_host(dir, *host);
+        if (!last && !is_host_dir(dir)) {
+            r.found = Found::NoPath;
+            return r;
+        }
+    }
+    r.host = dir;
+    r.found = Found::Entry;
+    return r;
+}
+
+std::optional<std::string> to_host(std::string_view dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.found != Found::Entry && r.found != Found::NewFile) return std::nullopt;
+    return r.host;
+}
+
+std::optional<std::string> to_dos(const std::string& host_path) {
+    const std::string abs = absolute_host(host_path);
+    const Drive* best = nullptr;
+    std::optional<std::string> best_dos;
+    for (const auto& d : state().drives) {
+        if (!d || !d->has_medium) continue;
+        if (best && best->host_dir.size() >= d->host_dir.size()) continue;
+        auto dos = dos_below(*d, abs);
+        if (!dos) continue;
+        best = &*d;
+        best_dos = dos;
+    }
+    if (!best) return std::nullopt;
+    return std::string(1, best->letter) + ":\\" + *best_dos;
+}
+
+namespace {
+bool is_bare_drive(std::string_view path) {
+    return has_drive(path) && (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/')));
+}
+}  // namespace
+
+EntryKind entry_kind(std::string_view dos_path) {
+    if (dos_path.empty()) return EntryKind::None;
+    if (dos_path.find_first_of("*?") != std::string_view::npos) return EntryKind::None;
+    // A drive or the root names a directory whenever the drive is there, as
+    // DOS answers it without touching the medium.
+    if (dos_path == "\\" || dos_path == "/") return EntryKind::Directory;
+    if (is_bare_drive(dos_path)) return drive(dos_path[0]) ? EntryKind::Directory : EntryKind::None;
+    const Resolved r = resolve(dos_path);
+    if (r.found == Found::Device) return EntryKind::Device;
+    if (r.found != Found::Entry) return EntryKind::None;
+    if (is_host_dir(r.host)) return EntryKind::Directory;
+    return exists(r.host) ? EntryKind::File : EntryKind::None;
+}
+
+bool file_exists(std::string_view dos_name) {
+    const Resolved r = resolve(dos_name);
+    if (r.found == Found::Device) return true;
+    if (r.found != Found::Entry || is_host_dir(r.host)) return false;
+    return ::access(r.host.c_str(), R_OK) == 0;
+}
+
+// ---- Process --------------------------------------------------------------
+
+std::vector<std::string> host_path_dirs() {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::vector<std::string> dirs;
+    for (auto& d : split(path, ':'))
+        if (!d.empty()) dirs.push_back(d);
+    return dirs;
+}
+
+std::string env(std::string_view name) {
+    if (names::upper(name) == "PATH") {
+        std::string out;
+        for (const auto& dir : host_path_dirs()) {
+            const auto dos = to_dos(dir);
+            if (!dos) continue;
+            if (!out.empty()) out += ';';
+            out += *dos;
+        }
+        return out;
+    }
+    const char* v = std::getenv(std::string(name).c_str());
+    return v ? std::string(v) : std::string();
+}
+
+std::string command_tail_of(const std::vector<std::string>& args) {
+    std::string tail;
+    for (const auto& a : args) {
+        const bool quote = a.empty() || a.find_first_of(" \t") != std::string::npos;
+        tail += ' ';
+        tail += quote ? "\"" + a + "\"" : a;
+    }
+    return tail;
+}
+
+std::string command_tail() {
+    std::vector<std::string> args;
+    for (int i = 1; i < arg_count(); ++i) args.emplace_back(arg_values()[i]);
+    return command_tail_of(args);
+}
+
+std::string command_tail_upper() {
+    std::string up = names::upper(command_tail());
+    const auto first = up.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : up.substr(first);
+}
+
+std::string program_host_path() {
+    std::error_code ec;
+    const auto p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
+std::string program_path() { return to_dos(program_host_path()).value_or(""); }
+
+void version(int& major, int& minor) {
+    major = 6;
+    minor = 22;
+    const std::string v = setting("DOSVER");
+    if (v.empty()) return;
+    const auto dot = v.find('.');
+    major = std::atoi(v.substr(0, dot).c_str());
+    minor = dot == std::string::npos ? 0 : std::atoi(v.substr(dot + 1).c_str());
+}
+
+bool stdout_is_console() { return !backend().stdout_redirected(); }
+
+}  // namespace pf::dos

@@ -1,0 +1,234 @@
+// The command interpreter: COMSPEC when set, else a small stand-in for
+// COMMAND.COM.
+//
+// The stand-in runs while the terminal is released, so it talks to the real
+// terminal as any other program would: its output (CLS, ECHO, PAUSE, the
+// prompt, its messages) goes straight to standard output, typed lines come
+// from standard input one byte at a time (so a program it starts gets the
+// rest), and PAUSE reads one key with the terminal in raw mode. At the end
+// of input the prompt ends as EXIT would.
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_spawn.h"
+#include "platform/dos/dos_state.h"
+#include "platform/pc/ignored_signals.h"
+#include "platform/pc/system.h"
+#include "platform/pc/write_all.h"
+
+namespace pf::dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void out(std::string_view text) { write_all(STDOUT_FILENO, text); }
+
+// Reads up to the line end; false at the end of input with nothing read.
+bool read_line(std::string& line) {
+    line.clear();
+    char c;
+    while (true) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return !line.empty();
+        if (c == '\n') break;
+        line += c;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// One key: raw mode on a terminal, so no Enter is needed; the whole burst
+// of an escape sequence is read at once. Any other input gives one byte.
+// With a deadline (milliseconds), no key by then ends the wait.
+void read_key(int deadline_ms = -1) {
+    char buf[16];
+    termios saved {};
+    const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&in, 1, deadline_ms)) < 0 && errno == EINTR) {
+        // Back from a stop (Ctrl-Z, then fg): the shell has put its own line modes back.
+        if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    while (ready > 0 && ::read(STDIN_FILENO, buf, tty ? sizeof buf : 1) < 0 && errno == EINTR) {
+    }
+    if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// The caller brings its screen back as soon as we return, so a failure
+// stays in view until a key, or for a few seconds.
+constexpr int kFailureShownMs = 5000;
+
+void show_failure(const std::string& text) {
+    out(text + "\n");
+    read_key(kFailureShownMs);
+}
+
+std::string refusal(std::size_t length) {
+    return "The command line is too long (" + std::to_string(length) + " characters; at most " +
+           std::to_string(kMaxCommand) + ").";
+}
+
+bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
+    const Spawned s = spawn(program, args, {.cwd = current_host_dir()});
+    if (s.pid < 0) {
+        error = s.error;
+        return false;
+    }
+    wait_child(s.pid);
+    return true;
+}
+
+// An executable in `dir` whose name is `word` without regard to case.
+std::string find_in(const std::string& dir, const std::string& word) {
+    const std::string up = names::upper(word);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (names::upper(it->path().filename().string()) != up) continue;
+        if (is_executable_file(it->path().string())) return it->path().string();
+    }
+    return "";
+}
+
+// The current DOS directory first, then PATH; a word with a drive or a
+// backslash is a DOS path of its own.
+std::string find_program(const std::string& word) {
+    if (word.find_first_of(":\\/") != std::string::npos) {
+        const auto host = to_host(word);
+        return host && is_executable_file(*host) ? *host : "";
+    }
+    std::vector<std::string> dirs;
+    const std::string here = current_host_dir();
+    if (!here.empty()) dirs.push_back(here);
+    for (const auto& d : host_path_dirs()) dirs.push_back(d);
+    for (const auto& dir : dirs)
+        if (auto found = find_in(dir, word); !found.empty()) return found;
+    return "";
+}
+
+enum class After { Continue, Exit };
+
+After do_cls(std::string_view) {
+    out("\x1b[H\x1b[2J");
+    return After::Continue;
+}
+
+After do_echo(std::string_view rest) {
+    out(rest.empty() ? "ECHO is on" : rest);
+    out("\n");
+    return After::Continue;
+}
+
+After do_pause(std::string_view) {
+    out("Press any key to continue . . .");
+    read_key();
+    out("\n");
+    return After::Continue;
+}
+
+After do_exit(std::string_view) { return After::Exit; }
+
+struct Builtin {
+    std::string_view name;
+    After (*run)(std::string_view rest);
+};
+constexpr Builtin kBuiltins[] = {{"CLS", do_cls}, {"ECHO", do_echo}, {"PAUSE", do_pause}, {"EXIT", do_exit}};
+
+After run_line(std::string_view line) {
+    const auto start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return After::Continue;
+    line.remove_prefix(start);
+    const auto end = line.find_first_of(" \t");
+    const std::string word(line.substr(0, end));
+    // After the command word, one separating blank; the rest as typed.
+    std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
+    const std::string up = names::upper(word);
+    if (up == "ECHO.") return do_echo("");
+    for (const auto& b : kBuiltins)
+        if (up == b.name) return b.run(rest);
+    const std::string program = find_program(word);
+    if (program.empty()) {
+        out("Bad command or file name\n");
+        return After::Continue;
+    }
+    std::string error;
+    if (!run_program(program, split_words(rest), error)) out(word + ": " + error + "\n");
+    return After::Continue;
+}
+
+std::string prompt() { return full_path(".").value_or(std::string(1, current_drive()) + ":") + ">"; }
+
+void interactive() {
+    std::string line;
+    while (true) {
+        out(prompt());
+        if (!read_line(line)) {
+            out("\n");
+            return;
+        }
+        if (line.size() > kMaxCommand) {
+            out(refusal(line.size()) + "\n");
+            continue;
+        }
+        if (run_line(line) == After::Exit) return;
+    }
+}
+
+// COMSPEC as a host path, as a DOS path of an existing file, or else as a
+// name looked up along PATH.
+std::string comspec_program(const std::string& comspec) {
+    if (comspec.find('/') != std::string::npos) return comspec;
+    if (entry_kind(comspec) == EntryKind::File) return *to_host(comspec);
+    return comspec;
+}
+
+bool run_comspec(const std::string& comspec, const std::string& command) {
+    std::vector<std::string> args;
+    if (!command.empty()) args = {"/C", command};
+    std::string error;
+    if (run_program(comspec_program(comspec), args, error)) return true;
+    set_error("Cannot start the command interpreter " + comspec + ": " + error);
+    show_failure(last_error_text());
+    return false;
+}
+
+}  // namespace
+
+bool run_command(const std::string& command) {
+    if (command.size() > kMaxCommand) {
+        set_error(refusal(command.size()));
+        release_terminal();
+        show_failure(last_error_text());
+        reclaim_terminal();
+        return false;
+    }
+    const std::string comspec = env("COMSPEC");
+    release_terminal();
+    // While the interpreter runs, Ctrl-C and Ctrl-Backslash belong to it and
+    // to the programs it starts (which get the default actions back), not to us.
+    const IgnoredSignals interrupts{SIGINT, SIGQUIT};
+    bool ok = true;
+    if (!comspec.empty())
+        ok = run_comspec(comspec, command);
+    else if (command.empty())
+        interactive();
+    else
+        run_line(command);
+    reclaim_terminal();
+    return ok;
+}
+
+}  // namespace pf::dos

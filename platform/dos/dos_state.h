@@ -1,0 +1,66 @@
+// The stand-in DOS's one state record and the path resolver that the file,
+// drive and interpreter services share. Only platform/dos*.cpp include it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "platform/dos/dos.h"
+
+namespace pf::dos {
+
+struct OpenFile {
+    enum class Kind { Closed, Host, Null, Console, Printer };
+    Kind kind = Kind::Closed;
+    int fd = -1;
+    pid_t child = -1;      // a printer's command, fed through fd
+    bool raw = false;      // a device opened as NAME:BIN
+    Mode mode = Mode::Input;
+};
+
+// File numbers run from 1 to 255.
+constexpr int kFirstFile = 1;
+constexpr int kLastFile = 255;
+inline bool valid_file_number(int number) { return number >= kFirstFile && number <= kLastFile; }
+
+struct DosState {
+    bool loaded = false;
+    std::array<std::optional<Drive>, 26> drives;
+    char current = 'C';
+    std::array<OpenFile, kLastFile + 1> files;   // index = file number, 0 unused
+    std::string last_error;
+};
+
+// The record, filled from the settings on first use.
+DosState& state();
+void set_error(std::string text);
+
+// What a DOS path names.
+enum class Found { Entry, NewFile, Device, NoDrive, NotReady, NoPath, BadName };
+struct Resolved {
+    Found found = Found::BadName;
+    char letter = 0;
+    std::string host;       // Entry, NewFile: the host path
+    std::string device;     // Device: NUL, CON, AUX, LPT1..LPT3 (PRN is LPT1)
+    bool raw = false;       // Device: the name ended in ":BIN"
+};
+Resolved resolve(std::string_view dos_path);
+
+// The device a last path component names ("LPT1", "PRN.TXT", "LPT1:BIN"),
+// or "" when it names none.
+std::string device_of(std::string_view component, bool* raw = nullptr);
+
+// The host directory of the current drive's current directory, "" when
+// that drive has no medium.
+std::string current_host_dir();
+
+// The host path names a directory (through links).
+bool is_host_dir(const std::string& host);
+
+// Host PATH entries, in order.
+std::vector<std::string> host_path_dirs();
+
+}  // namespace pf::dos

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/tests/dos_world.h"
+
+namespace {
+
+using pf::dos::Mode;
+namespace fs = std::filesystem;
+
+struct Files : ::testing::Test {
+    dostest::World w;
+    void SetUp() override {
+        w.map('C', "c");
+        w.map_no_medium('A');
+        w.dir("c/Docs");
+        pf::dos::set_current_drive('C');
+        for (const char* p : {"SEVENQ_LPT1", "SEVENQ_LPT2", "SEVENQ_LPT3"}) w.unset(p);
+    }
+    std::string read_all(int n) {
+        std::string out(static_cast<std::size_t>(pf::dos::length(n)), '\0');
+        pf::dos::seek(n, 0);
+        out.resize(static_cast<std::size_t>(pf::dos::read(n, out.data(), static_cast<std::int64_t>(out.size()))));
+        return out;
+    }
+    void print(const std::string& port, const std::string& text) {
+        ASSERT_EQ(pf::dos::open(2, port, Mode::Output), pf::dos::Ok) << pf::dos::last_error_text();
+        EXPECT_EQ(pf::dos::write(2, text), pf::dos::Ok);
+        EXPECT_EQ(pf::dos::close(2), pf::dos::Ok);
+    }
+};
+
+TEST_F(Files, OutputAppendInputAndBinaryByNumber) {
+    EXPECT_EQ(pf::dos::free_file(), 1);
+    ASSERT_EQ(pf::dos::open(1, "docs\\Out.", Mode::Output), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::free_file(), 2);
+    EXPECT_EQ(pf::dos::open(1, "X", Mode::Output), pf::dos::FileAlreadyOpen);
+    EXPECT_EQ(pf::dos::write(1, "hello"), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::close(1), pf::dos::Ok);
+    EXPECT_EQ(w.read("c/Docs/Out"), "hello");   // created as written, the trailing "." dropped
+
+    ASSERT_EQ(pf::dos::open(1, "C:\\DOCS\\OUT", Mode::Append), pf::dos::Ok);
+    pf::dos::write(1, " world");
+    pf::dos::close(1);
+    ASSERT_EQ(pf::dos::open(3, "c:\\docs\\out", Mode::Input), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::length(3), 11);
+    ASSERT_TRUE(pf::dos::seek(3, 6));
+    char buf[16] = {};
+    EXPECT_EQ(pf::dos::read(3, buf, 16), 5);
+    EXPECT_STREQ(buf, "world");
+    EXPECT_EQ(pf::dos::write(3, "x"), pf::dos::BadFileMode);
+    pf::dos::close(3);
+
+    ASSERT_EQ(pf::dos::open(2, "C:\\DOCS\\OUT", Mode::Output), pf::dos::Ok);   // emptied
+    EXPECT_EQ(pf::dos::length(2), 0);
+    pf::dos::close(2);
+    ASSERT_EQ(pf::dos::open(2, "C:\\DOCS\\NEW.BIN", Mode::Binary), pf::dos::Ok);   // created
+    pf::dos::write(2, "abc");
+    EXPECT_EQ(read_all(2), "abc");
+    pf::dos::close(2);
+    EXPECT_EQ(pf::dos::close(2), pf::dos::BadFileNumber);
+}
+
+TEST_F(Files, FailuresAreBasicErrorNumbers) {
+    struct Case {
+        std::string name;
+        Mode mode;
+        int error;
+    } cases[] = {
+        {"C:\\DOCS\\MISSING.TXT", Mode::Input, pf::dos::FileNotFound},
+        {"C:\\NODIR\\X.TXT", Mode::Output, pf::dos::PathNotFound},
+        {"C:\\DOCS\\*.TXT", Mode::Output, pf::dos::BadFileName},
+        {"C:\\DOCS\\A?.TXT", Mode::Input, pf::dos::BadFileName},
+        {"C:\\DOCS", Mode::Output, pf::dos::PathFileAccessError},
+        {"A:\\X.TXT", Mode::Input, pf::dos::DiskNotReady},
+        {"Q:\\X.TXT", Mode::Output, pf::dos::PathNotFound},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pf::dos::open(1, c.name, c.mode), c.error) << c.name;
+        EXPECT_FALSE(pf::dos::is_open(1));
+        EXPECT_FALSE(pf::dos::last_error_text().empty());
+    }
+    EXPECT_EQ(pf::dos::open(0, "X", Mode::Output), pf::dos::BadFileNumber);
+    EXPECT_EQ(pf::dos::open(256, "X", Mode::Output), pf::dos::BadFileNumber);
+}
+
+TEST_F(Files, TheRunningExecutableOpensInBinaryModeForReading) {
+    pf::dos::clear_drives();
+    pf::dos::reset_drives();
+    const std::string self = pf::dos::program_path();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(pf::dos::to_host(self), pf::dos::program_host_path());
+    ASSERT_EQ(pf::dos::open(1, self, Mode::Binary), pf::dos::Ok) << pf::dos::last_error_text();
+    char magic[4];
+    ASSERT_EQ(pf::dos::read(1, magic, 4), 4);
+    EXPECT_EQ(std::string(magic, 4), "\x7f" "ELF");
+}
+
+TEST_F(Files, NulSwallowsAndConPrintsOnTheConsole) {
+    ASSERT_EQ(pf::dos::open(1, "C:\\DOCS\\NUL.TXT", Mode::Output), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::write(1, "gone"), pf::dos::Ok);
+    char c;
+    EXPECT_EQ(pf::dos::read(1, &c, 1), 0);
+    EXPECT_FALSE(fs::exists(w.host("c/Docs/NUL.TXT")));
+    ASSERT_EQ(pf::dos::open(2, "CON", Mode::Output), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::write(2, "shown"), pf::dos::Ok);
+    EXPECT_EQ(pf::headless::row_text(0).substr(0, 5), "shown");
+}
+
+TEST_F(Files, PrinterWritesToAFileTarget) {
+    w.env("SEVENQ_LPT1", "file:" + w.host("printed"));
+    print("LPT1:BIN", "page one\f");
+    print("PRN", "two");
+    EXPECT_EQ(w.read("printed"), "page one\ftwo");   // appended, bytes unchanged
+}
+
+TEST_F(Files, PrinterPipesIntoACommand) {
+    w.script("bin/lp", "cat >> '" + w.host("spool") + "'\n");
+    w.env("SEVENQ_LPT2", "pipe:" + w.host("bin/lp") + " -d office");
+    print("LPT2:BIN", std::string("\x1b" "E\r\n", 4));
+    EXPECT_EQ(w.read("spool"), std::string("\x1b" "E\r\n", 4));   // close waits for the command
+}
+
+TEST_F(Files, PrinterWithoutAWorkingTargetCannotBeOpened) {
+    EXPECT_EQ(pf::dos::open(2, "LPT3:BIN", Mode::Output), pf::dos::DeviceUnavailable);
+    EXPECT_NE(pf::dos::last_error_text().find("LPT3"), std::string::npos);
+    EXPECT_FALSE(pf::dos::is_open(2));
+    w.env("SEVENQ_LPT3", "pipe:" + w.host("no-such-command"));
+    EXPECT_EQ(pf::dos::open(2, "LPT3:BIN", Mode::Output), pf::dos::DeviceUnavailable);
+    w.env("SEVENQ_LPT3", "file:" + w.host("no-dir/out"));
+    EXPECT_EQ(pf::dos::open(2, "LPT3:", Mode::Output), pf::dos::DeviceUnavailable);
+}
+
+TEST_F(Files, PrinterWhoseCommandStopsGivesAnErrorNotASignal) {
+    w.script("bin/quit", "exit 0\n");
+    w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/quit"));
+    ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok);
+    int result = pf::dos::Ok;
+    const std::string block(1 << 16, 'x');
+    for (int i = 0; i < 64 && result == pf::dos::Ok; ++i) result = pf::dos::write(2, block);
+    EXPECT_EQ(result, pf::dos::DeviceIoError);
+    pf::dos::close(2);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/tests/dos_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host program that appends its working directory and its arguments,
+// each in <>, as one line to the file `log`.
+std::string recorder(const std::string& log, const std::string& tag) {
+    return "{ printf '%s %s' '" + tag + "' \"$(pwd)\"; for a in \"$@\"; do printf '<%s>' \"$a\"; done; echo; } >> '" +
+           log + "'\n";
+}
+
+struct Shell : ::testing::Test {
+    dostest::World w;
+    std::string stdin_left;   // what the interpreter left unread
+
+    void SetUp() override {
+        w.map('C', "c");
+        w.dir("c/Work");
+        pf::dos::set_current_drive('C');
+        ASSERT_TRUE(pf::dos::change_dir("C:\\WORK"));
+        w.unset("COMSPEC");
+        w.env("PATH", w.dir("bin") + ":/usr/bin:/bin");
+    }
+
+    // Runs a command with standard input from `input` and standard output
+    // captured; returns what was written.
+    std::string run(const std::string& command, const std::string& input = "", bool* ok = nullptr) {
+        bool result = false;
+        std::size_t consumed = 0;
+        const std::string out =
+            dostest::with_standard_io(w.root(), input, [&] { result = pf::dos::run_command(command); }, &consumed);
+        if (ok) *ok = result;
+        stdin_left = input.substr(consumed);
+        return out;
+    }
+};
+
+TEST_F(Shell, BuiltInClsEchoAndPause) {
+    EXPECT_EQ(run("CLS"), "\x1b[H\x1b[2J");
+    EXPECT_EQ(run("echo  Format  done $X"), " Format  done $X\n");
+    EXPECT_EQ(run("ECHO"), "ECHO is on\n");
+    EXPECT_EQ(run("PAUSE", "xy\n"), "Press any key to continue . . .\n");
+    EXPECT_EQ(stdin_left, "y\n");   // one key taken
+    EXPECT_EQ(run("PAUSE"), "Press any key to continue . . .\n");   // no input: no wait
+}
+
+TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
+    const std::string log = w.host("log");
+    w.script("c/Work/Tool", recorder(log, "work"));
+    w.script("bin/tool", recorder(log, "path"));
+    w.script("bin/other", recorder(log, "other"));
+    bool ok = false;
+    EXPECT_EQ(run("tOoL", "", &ok), "");
+    EXPECT_TRUE(ok);
+    run("OTHER x");
+    EXPECT_EQ(w.read("log"), "work " + w.host("c/Work") + "\nother " + w.host("c/Work") + "<x>\n");
+    EXPECT_EQ(run("NOSUCH"), "Bad command or file name\n");
+}
+
+// A file with the execute bit but no executable format (every file on a
+// FAT medium has the bit) is refused, never run by a shell as a script.
+TEST_F(Shell, AnExecutableDataFileIsNotRunThroughAShell) {
+    const std::string notes = w.file("c/Work/notes.txt", "echo ran >> '" + w.host("log") + "'\n");
+    ::chmod(notes.c_str(), 0755);
+    const std::string out = run("NOTES.TXT");
+    EXPECT_NE(out.find("NOTES.TXT: "), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(w.host("log")));
+    w.env("COMSPEC", notes);
+    bool ok = true;
+    run("DIR", "", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fs::exists(w.host("log")));
+}
+
+// A program found through a relative PATH entry is found from our own
+// directory, though it starts in the current DOS directory.
+TEST_F(Shell, ProgramAlongARelativePathEntryStartsInTheDosDirectory) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    w.env("PATH", "bin:/usr/bin:/bin");
+    const std::string old_cwd = fs::current_path();
+    fs::current_path(w.root());
+    const std::string out = run("REC x");
+    fs::current_path(old_cwd);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(w.read("log"), "rec " + w.host("c/Work") + "<x>\n");
+}
+
+TEST_F(Shell, ArgumentsPassUnchangedExceptForGroupingQuotes) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    run("rec $HOME `id` [WORK] *.* \"two  words\" a;b >x |y");
+    EXPECT_EQ(w.read("log"),
+              "rec " + w.host("c/Work") + "<$HOME><`id`><[WORK]><*.*><two  words><a;b><>x><|y>\n");
+}
+
+TEST_F(Shell, EmptyCommandPromptsUntilExit) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    const std::string out = run("", "echo one\nrec 1\nexit\necho after\n");
+    EXPECT_EQ(out, "C:\\WORK>one\nC:\\WORK>C:\\WORK>");
+    EXPECT_EQ(stdin_left, "echo after\n");
+    EXPECT_EQ(w.read("log"), "rec " + w.host("c/Work") + "<1>\n");
+    EXPECT_EQ(run("", "echo end of input"), "C:\\WORK>end of input\nC:\\WORK>\n");
+}
+
+TEST_F(Shell, CommandsOverTheDosLimitAreRefused) {
+    const std::string longest = "ECHO " + std::string(119, 'x');
+    bool ok = false;
+    EXPECT_EQ(run(longest, "", &ok), std::string(119, 'x') + "\n");
+    EXPECT_TRUE(ok);
+
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    const std::string too_long = "rec " + std::string(121, 'x');
+    ASSERT_EQ(too_long.size(), 125u);
+    const std::string out = run(too_long, "kx", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(stdin_left, "x");   // the message stays until a key
+    EXPECT_NE(out.find("too long (125 characters; at most 124)"), std::string::npos);
+    EXPECT_NE(pf::dos::last_error_text().find("125"), std::string::npos);
+    EXPECT_EQ(w.read("log"), "");   // nothing ran
+}
+
+TEST_F(Shell, ComspecGetsSlashCAndTheCommandAsBuilt) {
+    w.env("COMSPEC", w.script("bin/command.com", recorder(w.host("log"), "comspec")));
+    bool ok = false;
+    run("DIR A:  /P", "", &ok);
+    EXPECT_TRUE(ok);
+    run("");
+    EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><DIR A:  /P>\ncomspec " + w.host("c/Work") + "\n");
+}
+
+TEST_F(Shell, ComspecAsADosPathOrANameAlongPath) {
+    w.script("bin/command.com", recorder(w.host("log"), "path"));
+    w.script("c/Command.Com", recorder(w.host("log"), "dos"));
+    w.env("COMSPEC", "C:\\COMMAND.COM");
+    run("VER");
+    w.env("COMSPEC", "command.com");
+    run("VER");
+    const std::string work = w.host("c/Work");
+    EXPECT_EQ(w.read("log"), "dos " + work + "</C><VER>\npath " + work + "</C><VER>\n");
+}
+
+TEST_F(Shell, ComspecThatCannotStartIsReported) {
+    w.env("COMSPEC", w.host("bin/missing.com"));
+    bool ok = true;
+    const std::string out = run("CLS", "kx", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(stdin_left, "x");   // the message stays until a key
+    EXPECT_NE(out.find("Cannot start the command interpreter"), std::string::npos);
+    EXPECT_NE(pf::dos::last_error_text().find("missing.com"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "platform/host/term_keys.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/pc/keyboard.h"
+#include "platform/pc/cp437.h"
+
+namespace pf::term {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+enum class Key { Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn, F1, F2, F3, F4, F5, F6, F7,
+                 F8, F9, F10, F11, F12, BackTab };
+
+// Scan codes of the PC keyboard per key: plain, with Shift, Ctrl, Alt.
+struct ScanRow {
+    Key key;
+    int plain, shift, ctrl, alt;
+};
+constexpr std::array<ScanRow, 23> kScans = {{
+    {Key::Up, 72, 72, 141, 152},      {Key::Down, 80, 80, 145, 160},
+    {Key::Right, 77, 77, 116, 157},   {Key::Left, 75, 75, 115, 155},
+    {Key::Home, 71, 71, 119, 151},    {Key::End, 79, 79, 117, 159},
+    {Key::Ins, 82, 82, 146, 162},     {Key::Del, 83, 83, 147, 163},
+    {Key::PgUp, 73, 73, 132, 153},    {Key::PgDn, 81, 81, 118, 161},
+    {Key::F1, 59, 84, 94, 104},       {Key::F2, 60, 85, 95, 105},
+    {Key::F3, 61, 86, 96, 106},       {Key::F4, 62, 87, 97, 107},
+    {Key::F5, 63, 88, 98, 108},       {Key::F6, 64, 89, 99, 109},
+    {Key::F7, 65, 90, 100, 110},      {Key::F8, 66, 91, 101, 111},
+    {Key::F9, 67, 92, 102, 112},      {Key::F10, 68, 93, 103, 113},
+    {Key::F11, 133, 135, 137, 139},   {Key::F12, 134, 136, 138, 140},
+    {Key::BackTab, 15, 15, 148, 165},
+}};
+
+// CSI <number> ~ (and rxvt's ^ form, which adds Ctrl).
+struct TildeRow {
+    int number;
+    Key key;
+};
+constexpr std::array<TildeRow, 20> kTilde = {{
+    {1, Key::Home}, {2, Key::Ins},  {3, Key::Del},   {4, Key::End},   {5, Key::PgUp},
+    {6, Key::PgDn}, {7, Key::Home}, {8, Key::End},   {11, Key::F1},   {12, Key::F2},
+    {13, Key::F3},  {14, Key::F4},  {15, Key::F5},   {17, Key::F6},   {18, Key::F7},
+    {19, Key::F8},  {20, Key::F9},  {21, Key::F10},  {23, Key::F11},  {24, Key::F12},
+}};
+
+// CSI or SS3 with a letter; the Linux console's CSI [ A..E are F1..F5.
+struct LetterRow {
+    char letter;
+    Key key;
+};
+constexpr std::array<LetterRow, 11> kLetters = {{
+    {'A', Key::Up}, {'B', Key::Down}, {'C', Key::Right}, {'D', Key::Left}, {'H', Key::Home},
+    {'F', Key::End}, {'P', Key::F1}, {'Q', Key::F2}, {'R', Key::F3}, {'S', Key::F4},
+    {'Z', Key::BackTab},
+}};
+constexpr std::array<LetterRow, 5> kLinuxF = {{
+    {'A', Key::F1}, {'B', Key::F2}, {'C', Key::F3}, {'D', Key::F4}, {'E', Key::F5},
+}};
+// rxvt's Ctrl with the arrows: SS3 a..d.
+constexpr std::array<LetterRow, 4> kRxvtCtrl = {{
+    {'a', Key::Up}, {'b', Key::Down}, {'c', Key::Right}, {'d', Key::Left},
+}};
+
+// Modifier bits as xterm numbers them (its parameter minus 1).
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
+
+std::string ext_key(Key key, int mods) {
+    for (const ScanRow& r : kScans) {
+        if (r.key != key) continue;
+        if (mods & kCtrl) return kb::ext(r.ctrl);
+        if (mods & kAlt) return kb::ext(r.alt);
+        if (mods & kShift) return kb::ext(r.shift);
+        return kb::ext(r.plain);
+    }
+    return "";
+}
+
+template <std::size_t N>
+std::optional<Key> find_letter(const std::array<LetterRow, N>& table, char c) {
+    for (const LetterRow& r : table)
+        if (r.letter == c) return r.key;
+    return std::nullopt;
+}
+
+std::optional<Key> find_tilde(int number) {
+    for (const TildeRow& r : kTilde)
+        if (r.number == number) return r.key;
+    return std::nullopt;
+}
+
+// What one parse step found: how many bytes it used (0: more are needed)
+// and the event, if any (a sequence we do not know yields none).
+struct Step {
+    std::size_t used = 0;
+    std::optional<Event> event;
+};
+
+Event key_event(std::string text) {
+    Event e;
+    e.kind = Event::Kind::Key;
+    e.key = std::move(text);
+    return e;
+}
+
+Step key_step(std::size_t used, std::string text) {
+    if (text.empty()) return {used, std::nullopt};
+    return {used, key_event(std::move(text))};
+}
+
+bool is_param(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool is_intermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+std::vector<int> numbers(std::string_view params) {
+    std::vector<int> out(1, 0);
+    for (char c : params) {
+        if (c == ';') {
+            out.push_back(0);
+        } else if (c >= '0' && c <= '9' && out.back() < 100000) {
+            out.back() = out.back() * 10 + (c - '0');
+        }
+    }
+    return out;
+}
+
+int modifiers(const std::vector<int>& n, std::size_t index) {
+    if (index >= n.size() || n[index] < 2) return 0;
+    return n[index] - 1;
+}
+
+}  // namespace
+
+// Mouse reports change the held buttons the decoder remembers.
+struct MouseParse {
+    static Step sgr(KeyDecoder& d, std::string_view params, char final) {
+        const std::vector<int> n = numbers(params.substr(1));
+        if (n.size() < 3) return {};
+        return report(d, n[0], final == 'M', n[2] - 1, n[1] - 1);   // x (column) comes first
+    }
+    static Step x10(KeyDecoder& d, std::string_view three) {
+        const int cb = static_cast<unsigned char>(three[0]) - 32;
+        const int col = static_cast<unsigned char>(three[1]) - 33;
+        const int row = static_cast<unsigned char>(three[2]) - 33;
+        const bool release = (cb & 3) == 3 && !(cb & 32);
+        if (release) {
+            d.left_ = d.right_ = false;
+            return event(d, row, col);
+        }
+        return report(d, cb, true, row, col);
+    }
+
+private:
+    static Step report(KeyDecoder& d, int code, bool press, int row, int col) {
+        if (code & 64) return {};   // the wheel: no PC mouse has one
+        const int button = code & 3;
+        const bool motion = (code & 32) != 0;
+        if (motion && button == 3) {
+            d.left_ = d.right_ = false;
+        } else if (button == 0) {
+            d.left_ = press;
+        } else if (button == 2) {
+            d.right_ = press;
+        }
+        return event(d, row, col);
+    }
+    static Step event(KeyDecoder& d, int row, int col) {
+        Event e;
+        e.kind = Event::Kind::Mouse;
+        e.row = row < 0 ? 0 : row;
+        e.col = col < 0 ? 0 : col;
+        e.left = d.left_;
+        e.right = d.right_;
+        return {0, e};
+    }
+};
+
+namespace {
+
+// CSI sequences: s starts with ESC [.
+Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
+    if (s.size() < 3) return {};
+    if (s[2] == '[') {   // the Linux console's F1..F5
+        if (s.size() < 4) return {};
+        auto key = find_letter(kLinuxF, s[3]);
+        return key_step(4, key ? ext_key(*key, extra_mods) : "");
+    }
+    if (s[2] == 'M') {   // X10 mouse report: three bytes follow
+        if (s.size() < 6) return {};
+        Step st = MouseParse::x10(d, s.substr(3, 3));
+        st.used = 6;
+        return st;
+    }
+    std::size_t i = 2;
+    while (i < s.size() && is_param(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && is_intermediate(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= s.size()) return {};
+    if (!is_final(static_cast<unsigned char>(s[i]))) return {i, std::nullopt};   // broken: drop it
+    const std::string_view params = s.substr(2, i - 2);
+    const char final = s[i];
+    const std::size_t used = i + 1;
+    if (!params.empty() && params[0] == '<') {
+        if (final != 'M' && final != 'm') return {used, std::nullopt};
+        Step st = MouseParse::sgr(d, params, final);
+        st.used = used;
+        return st;
+    }
+    if (!params.empty() && !(params[0] >= '0' && params[0] <= '9') && params[0] != ';')
+        return {used, std::nullopt};   // private replies we never asked for
+    const std::vector<int> n = numbers(params);
+    if (final == '~' || final == '^') {
+        auto key = find_tilde(n[0]);
+        const int mods = modifiers(n, 1) | extra_mods | (final == '^' ? kCtrl : 0);
+        return key_step(used, key ? ext_key(*key, mods) : "");
+    }
+    auto key = find_letter(kLetters, final);
+    return key_step(used, key ? ext_key(*key, modifiers(n, 1) | extra_mods) : "");
+}
+
+// SS3 sequences: s starts with ESC O; old xterms put a modifier digit between.
+Step parse_ss3(std::string_view s, int extra_mods) {
+    std::size_t i = 2;
+    int mods = extra_mods;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        mods |= modifiers({s[i] - '0'}, 0);
+        ++i;
+    }
+    if (i >= s.size()) return {};
+    const char c = s[i];
+    if (c == 'M') return key_step(i + 1, std::string(1, '\r'));   // keypad Enter
+    if (auto key = find_letter(kLetters, c)) return key_step(i + 1, ext_key(*key, mods));
+    if (auto key = find_letter(kRxvtCtrl, c)) return key_step(i + 1, ext_key(*key, mods | kCtrl));
+    return {i + 1, std::nullopt};
+}
+
+// Alt with a letter or a digit gives its PC code; other keys lose the Alt.
+std::string alt_key(char c) {
+    if (const int scan = scan::alt_letter(c)) return kb::ext(scan);
+    if (const int scan = scan::alt_digit(c)) return kb::ext(scan);
+    return "";
+}
+
+std::size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
+    if (lead >= 0xC2) return 2;
+    return 0;
+}
+
+// A typed character beyond ASCII: its code page 437 byte, or nothing.
+Step parse_utf8(std::string_view s) {
+    const std::size_t len = utf8_length(static_cast<unsigned char>(s[0]));
+    if (len == 0) return {1, std::nullopt};
+    if (s.size() < len) return {};
+    char32_t ch = static_cast<unsigned char>(s[0]) & (0x3F >> (len - 1));
+    for (std::size_t i = 1; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80) return {i, std::nullopt};
+        ch = (ch << 6) | (c & 0x3F);
+    }
+    // Only the characters of bytes 128-255: a typed picture must not act as
+    // a control key (a typed note sign as Enter).
+    const int byte = cp437_from_unicode(ch);
+    if (byte < 128) return {len, std::nullopt};
+    return key_step(len, std::string(1, static_cast<char>(byte)));
+}
+
+Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
+    if (s.size() == 1) return final ? key_step(1, "\x1b") : Step{};
+    const char c = s[1];
+    Step st;
+    if (c == '[') st = parse_csi(d, s, 0);
+    else if (c == 'O') st = parse_ss3(s, 0);
+    else if (c == kEsc && s.size() >= 4 && s[2] == '[' && (s[3] == '<' || s[3] == 'M')) {
+        // Esc with a mouse report hard behind it (the pointer moving as Esc is
+        // pressed): no Alt goes with a mouse report, so the Esc is a key.
+        return key_step(1, "\x1b");
+    } else if (c == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
+        // An Alt prefix before a sequence (tmux: Alt-F1 as ESC ESC O P).
+        const std::string_view rest = s.substr(1);
+        st = rest[1] == '[' ? parse_csi(d, rest, kAlt) : parse_ss3(rest, kAlt);
+        if (st.used) ++st.used;
+    } else if (c == kEsc && s.size() == 2 && !final) {
+        return {};
+    } else {
+        std::string alt = alt_key(c);
+        if (!alt.empty()) return key_step(2, alt);
+        return key_step(1, "\x1b");   // Esc, and the next byte on its own
+    }
+    if (st.used == 0 && final) {
+        // The sequence never completed: ESC then an Alt letter, or plain Esc.
+        if (s.size() == 2 && !alt_key(c).empty()) return key_step(2, alt_key(c));
+        return key_step(1, "\x1b");
+    }
+    return st;
+}
+
+}  // namespace
+
+void KeyDecoder::decode(bool final, std::deque<Event>& out) {
+    std::size_t pos = 0;
+    while (pos < buf_.size()) {
+        const std::string_view s = std::string_view(buf_).substr(pos);
+        const unsigned char c = static_cast<unsigned char>(s[0]);
+        Step st;
+        if (c == 0x1B) st = parse_escape(*this, s, final);
+        else if (c == 0x7F) st = key_step(1, "\b");   // the Backspace key's DEL
+        else if (c == 0) st = {1, std::nullopt};
+        else if (c < 0x80) st = key_step(1, std::string(1, static_cast<char>(c)));
+        else st = parse_utf8(s);
+        if (st.used == 0) {
+            if (!final) break;
+            st.used = 1;   // an unfinished character: drop its first byte
+        }
+        if (st.event) out.push_back(*st.event);
+        pos += st.used;
+    }
+    buf_.erase(0, pos);
+}
+
+void KeyDecoder::feed(std::string_view bytes, std::deque<Event>& out) {
+    buf_.append(bytes);
+    decode(false, out);
+}
+
+void KeyDecoder::flush(std::deque<Event>& out) { decode(true, out); }
+
+}  // namespace pf::term

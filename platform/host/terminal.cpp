@@ -1,0 +1,511 @@
+// The terminal backend: mirrors the screen on the host terminal and decodes
+// its input. The terminal (/dev/tty) is opened only when the program takes
+// the screen; until then console text keeps going to standard output.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/host/host.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
+#include "platform/host/term_info.h"
+#include "platform/host/term_keys.h"
+#include "platform/host/term_mirror.h"
+#include "platform/pc/write_all.h"
+
+namespace pf {
+
+namespace {
+
+// An ESC followed by nothing for this long is the Esc key, not an Alt prefix.
+constexpr double kEscDelay = 0.05;
+
+// What the signal handlers need to give the terminal back. It stands for
+// the terminal itself, so there is one; it is written before any handler is
+// installed and read only by them and by the backend.
+struct TtyState {
+    int fd = -1;
+    int wake_write = -1;         // self-pipe: wakes the poll after a signal
+    termios saved{};
+    termios raw{};
+    char leave[160] = {};        // restores the terminal's normal modes
+    std::size_t leave_len = 0;
+    char enter[96] = {};         // takes the modes back
+    std::size_t enter_len = 0;
+    volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
+    volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t continued = 0;
+};
+TtyState g_tty;
+
+void wake() {
+    if (g_tty.wake_write < 0) return;
+    const char c = 1;
+    const ssize_t n = ::write(g_tty.wake_write, &c, 1);
+    (void)n;
+}
+
+// Signal-safe: only write_all and tcsetattr.
+void give_back_modes() {
+    write_all(g_tty.fd, std::string_view(g_tty.leave, g_tty.leave_len));
+    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
+}
+
+void take_modes() {
+    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
+    write_all(g_tty.fd, std::string_view(g_tty.enter, g_tty.enter_len));
+}
+
+void on_fatal(int sig) {
+    if (g_tty.active) {
+        g_tty.active = 0;
+        give_back_modes();
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void on_stop(int) {
+    const int saved_errno = errno;
+    if (g_tty.active) give_back_modes();
+    // A session leader has no job-control shell above it that would see a
+    // SIGTSTP stop (the kernel drops it for an orphaned group): stop outright.
+    if (::getpgrp() == ::getsid(0)) {
+        std::raise(SIGSTOP);
+    } else {
+        std::signal(SIGTSTP, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        std::raise(SIGTSTP);
+        struct sigaction sa {};
+        sa.sa_handler = on_stop;
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &sa, nullptr);
+    }
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    if (g_tty.active) take_modes();
+    g_tty.continued = 1;
+    wake();
+    errno = saved_errno;
+}
+
+void on_resize(int) {
+    const int saved_errno = errno;
+    g_tty.resized = 1;
+    wake();
+    errno = saved_errno;
+}
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void install_handlers() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_fatal;
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = on_stop;
+    sigaction(SIGTSTP, &sa, nullptr);
+    sa.sa_handler = on_continue;
+    sigaction(SIGCONT, &sa, nullptr);
+    sa.sa_handler = on_resize;
+    sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void restore_handlers() {
+    for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::signal(SIGCONT, SIG_DFL);
+    std::signal(SIGWINCH, SIG_DFL);
+}
+
+void store(char* dst, std::size_t cap, std::size_t& len, const std::string& s) {
+    len = std::min(cap, s.size());
+    std::memcpy(dst, s.data(), len);
+}
+
+// Terminal size in cells; a terminal that does not say is taken as 80 x 24.
+void terminal_size(int fd, int& rows, int& cols) {
+    winsize ws{};
+    rows = 24;
+    cols = 80;
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return;
+    if (ws.ws_row > 0) rows = ws.ws_row;
+    if (ws.ws_col > 0) cols = ws.ws_col;
+}
+
+struct AdapterName {
+    std::string_view name;
+    Adapter adapter;
+};
+constexpr AdapterName kAdapterNames[] = {
+    {"MDA", Adapter::MDA}, {"CGA", Adapter::CGA}, {"EGA", Adapter::EGA}, {"VGA", Adapter::VGA}};
+
+Adapter adapter_for(int term_rows) {
+    const std::string forced = setting("ADAPTER");
+    for (const auto& a : kAdapterNames)
+        if (forced == a.name) return a.adapter;
+    if (term_rows >= 50) return Adapter::VGA;
+    if (term_rows >= 43) return Adapter::EGA;
+    return Adapter::CGA;
+}
+
+class TerminalBackend;
+TerminalBackend* g_active = nullptr;
+void shutdown_at_exit();
+
+class TerminalBackend : public Backend {
+public:
+    TerminalBackend(Place place, bool mouse) : home_(place), place_(Place::Primary), mouse_(mouse) {}
+    ~TerminalBackend() override {
+        shutdown();
+        if (g_active == this) g_active = nullptr;
+    }
+
+    bool wait_input(double seconds, std::deque<Event>& out) override;
+    void present() override;
+    void bell() override { bell_ = true; }
+    void release() override;
+    void reclaim() override;
+    void set_place(Place place) override;
+    void shutdown() override;
+    double monotonic() override { return real_monotonic(); }
+    double seconds_since_midnight() override { return real_seconds_since_midnight(); }
+    void sleep(double seconds) override;
+    void write_stdout(std::string_view text) override { write_all(STDOUT_FILENO, text); }
+    bool stdout_redirected() override { return !::isatty(STDOUT_FILENO); }
+    void screen_taken() override { open_terminal(); }
+
+private:
+    void open_terminal();
+    void build_mode_strings();
+    void send(const std::string& s) { write_all(g_tty.fd, s); }
+    term::View view();
+    void request_size();
+    // Moves the terminal's cursor to the program's cursor row, at `col`.
+    std::string cursor_to(int col);
+    // Handle what the signal handlers flagged; true when the size changed.
+    bool after_signals();
+    bool read_input(std::deque<Event>& out);
+    void adjust_mouse_events(std::deque<Event>& out, std::size_t from);
+    bool poll_once(double seconds, bool want_tty, std::deque<Event>& out, bool& tty_gone);
+
+    Place home_;               // the screen the program works on
+    Place place_;              // the screen the terminal shows now
+    bool mouse_;
+    bool opened_ = false;
+    bool failed_ = false;
+    bool released_ = false;
+    bool done_ = false;
+    bool bell_ = false;
+    int term_rows_ = 24;
+    int term_cols_ = 80;
+    int requested_rows_ = 0;   // screen rows a resize was last asked for
+    int wake_read_ = -1;
+    double esc_deadline_ = 0;
+    term::KeyDecoder decoder_;
+    term::Mirror mirror_;
+};
+
+void shutdown_at_exit() {
+    if (g_active) g_active->shutdown();
+}
+
+std::string modes_on(bool mouse) {
+    std::string s = "\x1b[?7l";   // no autowrap: the last cell of a row never scrolls
+    if (mouse) s += "\x1b[?1003h\x1b[?1006h";
+    return s;
+}
+
+std::string modes_off(bool mouse) {
+    std::string s = "\x1b[0m";
+    if (mouse) s += "\x1b[?1006l\x1b[?1003l";
+    return s + "\x1b[?7h\x1b[?25h";
+}
+
+// The strings the signal handlers send, for the screen shown now.
+void TerminalBackend::build_mode_strings() {
+    const bool alt = place_ == Place::Alternate;
+    const std::string enter = (alt ? "\x1b[?1049h" : "") + modes_on(mouse_);
+    const std::string leave = modes_off(mouse_) + (alt ? "\x1b[?1049l" : "\r\n");
+    store(g_tty.enter, sizeof g_tty.enter, g_tty.enter_len, enter);
+    store(g_tty.leave, sizeof g_tty.leave, g_tty.leave_len, leave);
+}
+
+void TerminalBackend::open_terminal() {
+    if (opened_ || failed_ || done_) return;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    int pipefd[2];
+    if (fd < 0 || ::pipe2(pipefd, O_NONBLOCK | O_CLOEXEC) != 0) {
+        if (fd >= 0) ::close(fd);
+        failed_ = true;
+        return;
+    }
+    g_tty.fd = fd;
+    wake_read_ = pipefd[0];
+    g_tty.wake_write = pipefd[1];
+    ::tcgetattr(fd, &g_tty.saved);
+    termios raw = g_tty.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    // ISIG stays for Ctrl-Z; Ctrl-C and Ctrl-\ are keys, as on the PC.
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g_tty.raw = raw;
+    place_ = home_;
+    build_mode_strings();
+    terminal_size(fd, term_rows_, term_cols_);
+    opened_ = true;
+    g_active = this;
+    static bool at_exit_set = false;
+    if (!at_exit_set) {
+        std::atexit(shutdown_at_exit);
+        at_exit_set = true;
+    }
+    install_handlers();
+    take_modes();
+    g_tty.active = 1;
+    mirror_.invalidate();
+}
+
+term::View TerminalBackend::view() {
+    const Screen& s = screen();
+    term::View v;
+    v.term_rows = term_rows_;
+    v.term_cols = term_cols_;
+    v.first_row = term::first_row_shown(s.rows(), term_rows_, s.cursor_row());
+    if (mouse::visible()) {
+        v.pointer_row = mouse::cell_row();
+        v.pointer_col = mouse::cell_col();
+    }
+    return v;
+}
+
+std::string TerminalBackend::cursor_to(int col) {
+    const int row = std::clamp(screen().cursor_row() - view().first_row, 0, term_rows_ - 1);
+    return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+}
+
+void TerminalBackend::request_size() {
+    const int rows = screen().rows();
+    if (term_rows_ >= rows && term_cols_ >= kColumns) return;
+    if (requested_rows_ == rows) return;
+    requested_rows_ = rows;
+    send("\x1b[8;" + std::to_string(rows) + ';' + std::to_string(std::max(term_cols_, kColumns)) + 't');
+}
+
+void TerminalBackend::present() {
+    if (!opened_ || released_ || done_) return;
+    after_signals();
+    std::string out;
+    if (place_ == home_) {
+        request_size();
+        out = mirror_.update(screen(), view());
+    }
+    if (bell_) {
+        out += '\a';
+        bell_ = false;
+    }
+    if (!out.empty()) send(out);
+}
+
+bool TerminalBackend::after_signals() {
+    if (g_tty.continued) {
+        g_tty.continued = 0;
+        mirror_.invalidate();
+    }
+    if (!g_tty.resized) return false;
+    g_tty.resized = 0;
+    terminal_size(g_tty.fd, term_rows_, term_cols_);
+    // A terminal grown tall enough gains the adapter class of its height, so
+    // the 43- and 50-row modes open where they can now be seen; a shrunk one
+    // keeps its class, as no mode may change under the program.
+    const Adapter grown = adapter_for(term_rows_);
+    if (static_cast<int>(grown) > static_cast<int>(screen().adapter())) screen().set_adapter(grown);
+    mirror_.invalidate();
+    return true;
+}
+
+// Mouse cells are the terminal's, and the screen may lie scrolled in it.
+// Without a mouse, reports (from a terminal that sends them anyway) are dropped.
+void TerminalBackend::adjust_mouse_events(std::deque<Event>& out, std::size_t from) {
+    const int first = view().first_row;
+    for (std::size_t i = from; i < out.size();) {
+        Event& e = out[i];
+        if (e.kind != Event::Kind::Mouse) {
+            ++i;
+        } else if (!mouse_) {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            e.row = std::clamp(e.row + first, 0, screen().rows() - 1);
+            e.col = std::clamp(e.col, 0, kColumns - 1);
+            ++i;
+        }
+    }
+}
+
+bool TerminalBackend::read_input(std::deque<Event>& out) {
+    char buf[512];
+    for (;;) {
+        const ssize_t n = ::read(g_tty.fd, buf, sizeof buf);
+        if (n > 0) {
+            const std::size_t before = out.size();
+            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
+            adjust_mouse_events(out, before);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return true;
+        return false;   // end of file or an error: the terminal is gone
+    }
+}
+
+// One poll of at most `seconds`; reads the terminal when it has input.
+bool TerminalBackend::poll_once(double seconds, bool want_tty, std::deque<Event>& out, bool& tty_gone) {
+    pollfd fds[2] = {{wake_read_, POLLIN, 0}, {want_tty ? g_tty.fd : -1, POLLIN, 0}};
+    const int ms = seconds < 0 ? -1 : static_cast<int>(seconds * 1000.0 + 0.999);
+    const int n = ::poll(fds, 2, ms);
+    if (n <= 0) return false;
+    if (fds[0].revents & POLLIN) {
+        char drain[64];
+        while (::read(wake_read_, drain, sizeof drain) > 0) {
+        }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (!read_input(out)) tty_gone = true;
+    }
+    return true;
+}
+
+bool TerminalBackend::wait_input(double seconds, std::deque<Event>& out) {
+    if (!opened_) screen().take();
+    if (!opened_ || done_) return false;
+    const double deadline = seconds < 0 ? 0 : monotonic() + seconds;
+    for (;;) {
+        const std::size_t before = out.size();
+        double left = seconds < 0 ? -1 : std::max(0.0, deadline - monotonic());
+        const bool was_pending = decoder_.pending();
+        if (was_pending) {
+            const double esc_left = std::max(0.0, esc_deadline_ - monotonic());
+            left = left < 0 ? esc_left : std::min(left, esc_left);
+        }
+        bool tty_gone = false;
+        poll_once(left, true, out, tty_gone);
+        const bool continued = g_tty.continued;
+        if (after_signals()) {
+            present();
+            Event e;
+            e.kind = Event::Kind::Resize;
+            out.push_back(e);
+        } else if (continued) {
+            present();
+        }
+        if (tty_gone) return out.size() > before;
+        if (decoder_.pending() && !was_pending) esc_deadline_ = monotonic() + kEscDelay;
+        if (decoder_.pending() && monotonic() >= esc_deadline_) decoder_.flush(out);
+        if (out.size() > before) return true;
+        if (seconds >= 0 && monotonic() >= deadline) return true;
+    }
+}
+
+void TerminalBackend::sleep(double seconds) {
+    present();
+    if (!opened_) {
+        real_sleep(seconds);
+        return;
+    }
+    const double deadline = monotonic() + seconds;
+    std::deque<Event> none;
+    bool tty_gone = false;
+    for (double left = seconds; left > 0; left = deadline - monotonic()) {
+        poll_once(left, false, none, tty_gone);
+        if (g_tty.resized || g_tty.continued) present();
+    }
+}
+
+void TerminalBackend::release() {
+    if (!opened_ || released_ || done_) return;
+    present();
+    // The other program's output follows on from the program's cursor.
+    if (place_ == home_) send(cursor_to(screen().cursor_col()));
+    g_tty.active = 0;
+    send(modes_off(mouse_));
+    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
+    released_ = true;
+}
+
+void TerminalBackend::reclaim() {
+    if (!opened_ || !released_ || done_) return;
+    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
+    send(modes_on(mouse_));
+    released_ = false;
+    g_tty.active = 1;
+    // What the other program left stays until the program draws again.
+    mirror_.invalidate();
+    terminal_size(g_tty.fd, term_rows_, term_cols_);
+}
+
+void TerminalBackend::set_place(Place place) {
+    if (!opened_ || done_ || place == place_) return;
+    if (place_ == home_) present();
+    send(place == Place::Alternate ? "\x1b[?1049h" : "\x1b[?1049l");
+    place_ = place;
+    build_mode_strings();
+    mirror_.invalidate();
+}
+
+void TerminalBackend::shutdown() {
+    if (!opened_ || done_) return;
+    done_ = true;
+    const bool was_active = g_tty.active;
+    g_tty.active = 0;
+    restore_handlers();
+    if (was_active) {
+        if (place_ == Place::Primary && home_ == Place::Primary) {
+            // The shell's prompt comes on the row below the program's cursor.
+            send(cursor_to(0));
+        }
+        give_back_modes();
+    } else {
+        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
+    }
+    ::close(wake_read_);
+    ::close(g_tty.wake_write);
+    g_tty.wake_write = -1;
+    ::close(g_tty.fd);
+    g_tty.fd = -1;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_terminal_backend(Place place) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    int rows = 24, cols = 80;
+    terminal_size(fd, rows, cols);
+    const bool mouse = setting("MOUSE") != "off" && term::terminal_has_mouse(fd);
+    ::close(fd);
+    screen().set_adapter(adapter_for(rows));
+    mouse::set_available(mouse ? 2 : 0);
+    return std::make_unique<TerminalBackend>(place, mouse);
+}
+
+}  // namespace pf

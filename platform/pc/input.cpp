@@ -1,0 +1,113 @@
+#include "platform/pc/input.h"
+
+#include <cctype>
+#include <cstdio>
+#include <deque>
+#include <limits>
+
+#include "platform/pc/backend.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
+
+namespace pf {
+
+namespace {
+std::deque<Event>& queue() {
+    static std::deque<Event> q;
+    return q;
+}
+
+// The oldest queued event; a mouse report reaches the driver as it is taken.
+Event take_queued() {
+    Event e = queue().front();
+    queue().pop_front();
+    if (e.kind == Event::Kind::Mouse) mouse::report(e.row, e.col, e.left, e.right);
+    return e;
+}
+}  // namespace
+
+void present() { backend().present(); }
+
+Event next_event(double seconds) {
+    Backend& be = backend();
+    const bool forever = seconds < 0;
+    const double deadline = forever ? std::numeric_limits<double>::infinity() : be.monotonic() + seconds;
+    for (;;) {
+        if (!queue().empty()) return take_queued();
+        be.present();
+        const double remaining = forever ? -1.0 : deadline - be.monotonic();
+        if (!forever && remaining <= 0) {
+            be.wait_input(0, queue());
+            if (queue().empty()) return {};
+            continue;
+        }
+        if (!be.wait_input(remaining, queue()) && queue().empty()) {
+            if (forever) {
+                be.shutdown();
+                std::fputs("No keyboard input is available; ending.\n", stderr);
+                end_program(255);
+            }
+            be.sleep(deadline - be.monotonic());
+            return {};
+        }
+    }
+}
+
+void discard_queued_events() { queue().clear(); }
+
+}  // namespace pf
+
+namespace pf::kb {
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+namespace {
+std::string next_key(double seconds) {
+    screen().take();
+    Backend& be = backend();
+    const bool forever = seconds < 0;
+    const double deadline = be.monotonic() + (forever ? 0 : seconds);
+    for (;;) {
+        double left = forever ? -1.0 : deadline - be.monotonic();
+        if (!forever && left < 0) left = 0;
+        Event e = next_event(left);
+        if (e.kind == Event::Kind::Key) return e.key;
+        if (e.kind == Event::Kind::None) return "";
+    }
+}
+}  // namespace
+
+std::string inkey() { return next_key(0); }
+std::string wait_key(double seconds) { return next_key(seconds); }
+
+// Throws away what is typed already, without showing the screen first: a
+// prompt shown here would invite keys that arrive while the discard still
+// reads, and those would be lost.
+void discard() {
+    for (;;) {
+        if (queue().empty()) backend().wait_input(0, queue());
+        if (queue().empty()) return;
+        take_queued();
+    }
+}
+
+}  // namespace pf::kb
+
+namespace pf::scan {
+
+int alt_letter(char letter) {
+    static const int codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    const int c = std::toupper(static_cast<unsigned char>(letter));
+    if (c < 'A' || c > 'Z') return 0;
+    return codes[c - 'A'];
+}
+
+int alt_digit(char digit) {
+    if (digit == '0') return 129;
+    if (digit >= '1' && digit <= '9') return 120 + (digit - '1');
+    return 0;
+}
+
+}  // namespace pf::scan
