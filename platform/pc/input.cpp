@@ -1,6 +1,5 @@
 #include "platform/pc/input.h"
 
-#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <limits>
@@ -93,21 +92,3 @@ void discard() {
 }
 
 }  // namespace pf::kb
-
-namespace pf::scan {
-
-int alt_letter(char letter) {
-    static const int codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    const int c = std::toupper(static_cast<unsigned char>(letter));
-    if (c < 'A' || c > 'Z') return 0;
-    return codes[c - 'A'];
-}
-
-int alt_digit(char digit) {
-    if (digit == '0') return 129;
-    if (digit >= '1' && digit <= '9') return 120 + (digit - '1');
-    return 0;
-}
-
-}  // namespace pf::scan

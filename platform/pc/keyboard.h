@@ -25,8 +25,19 @@ inline constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End =
                      PgDn = 81, Ins = 82, Del = 83;
 inline constexpr int ShiftTab = 15, CtrlLeft = 115, CtrlRight = 116, CtrlPgUp = 132,
                      CtrlPgDn = 118, AltF1 = 104, CtrlHome = 119, CtrlEnd = 117;
-// Alt with a letter gives the letter key's scan code.
-int alt_letter(char letter);   // 'A'..'Z' (either case) -> scan code, 0 otherwise
+// Alt with a letter gives the letter key's scan code: 'A'..'Z' (either
+// case) -> scan code, 0 otherwise.
+constexpr int alt_letter(char letter) {
+    constexpr int codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (letter >= 'a' && letter <= 'z') return codes[letter - 'a'];
+    if (letter >= 'A' && letter <= 'Z') return codes[letter - 'A'];
+    return 0;
+}
 // Alt with a digit: Alt-1 120 ... Alt-9 128, Alt-0 129.
-int alt_digit(char digit);
+constexpr int alt_digit(char digit) {
+    if (digit == '0') return 129;
+    if (digit >= '1' && digit <= '9') return 120 + (digit - '1');
+    return 0;
+}
 }  // namespace pf::scan

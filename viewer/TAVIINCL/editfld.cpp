@@ -14,8 +14,9 @@ namespace tavi {
 
 namespace {
 
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
-constexpr int kLeft = -75, kRight = -77, kIns = -82, kDel = -83;
+constexpr int kBackspace = 8;
+constexpr int kLeft = extended(pf::scan::Left), kRight = extended(pf::scan::Right);
+constexpr int kIns = extended(pf::scan::Ins), kDel = extended(pf::scan::Del);
 
 struct Field {
     std::int16_t column, row, width;

@@ -7,7 +7,7 @@ int key_code(const std::string& key_text) {
     const auto first = static_cast<unsigned char>(key_text[0]);
     if (first != 0) return first;
     if (key_text.size() < 2) return 0;
-    return -static_cast<int>(static_cast<unsigned char>(key_text[1]));
+    return extended(static_cast<unsigned char>(key_text[1]));
 }
 
 }  // namespace tavi

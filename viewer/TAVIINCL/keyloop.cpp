@@ -25,8 +25,9 @@ namespace tavi {
 
 namespace {
 
+namespace scan = pf::scan;
+
 constexpr double kRepeatSeconds = 0.15;
-constexpr int kEsc = 27;
 
 // What follows a command.
 enum class After { Redraw, Nothing, Leave };
@@ -262,17 +263,38 @@ struct KeyCommand {
     After (*run)(int code, Loop& loop);
 };
 
+// In the order of the help screen's key list, the keys it does not name
+// (Alt-F1, Ctrl-P, the lower-case letters) beside their neighbours.
 const KeyCommand kKeyTable[] = {
-    {-72, up},           {-80, down},          {-73, page_up},         {-81, page_down},
-    {-71, home},         {-79, end},           {-75, left},            {-77, right},
-    {9, tab},            {-15, back_tab},      {-115, far_left},       {-116, far_right_key},
-    {'#', line_prompt},  {'+', line_prompt},   {'-', line_prompt},     {'G', line_prompt},
-    {'g', line_prompt},  {'/', search_prompt}, {'F', search_prompt},   {'f', search_prompt},
-    {'\\', search_prompt}, {-61, search_next}, {-67, search_previous}, {-50, mark_top},
-    {-48, mark_bottom},  {-22, unmark},        {-46, copy},            {-32, copy},
-    {-25, print},        {6, page_eject},      {16, page_eject},       {-36, dos_shell},
-    {-34, dos_shell},    {-18, row_mode},      {-19, ruler},           {-59, help},
-    {-104, memory},      {-118, next_file},    {-132, previous_file},  {kEsc, leave},
+    {extended(scan::Up), up},
+    {extended(scan::Down), down},
+    {extended(scan::Home), home},
+    {extended(scan::End), end},
+    {extended(scan::PgUp), page_up},
+    {extended(scan::PgDn), page_down},
+    {'+', line_prompt}, {'-', line_prompt}, {'G', line_prompt}, {'g', line_prompt}, {'#', line_prompt},
+    {extended(scan::Right), right},
+    {extended(scan::Left), left},
+    {kTab, tab},
+    {extended(scan::ShiftTab), back_tab},
+    {extended(scan::CtrlRight), far_right_key},
+    {extended(scan::CtrlLeft), far_left},
+    {extended(scan::F1), help},
+    {extended(scan::AltF1), memory},
+    {kEsc, leave},
+    {alt('J'), dos_shell}, {alt('G'), dos_shell},
+    {alt('M'), mark_top},
+    {alt('B'), mark_bottom},
+    {alt('U'), unmark},
+    {alt('C'), copy}, {alt('D'), copy},
+    {alt('P'), print},
+    {'\\', search_prompt}, {'/', search_prompt}, {'F', search_prompt}, {'f', search_prompt},
+    {extended(scan::F3), search_next},
+    {extended(scan::F9), search_previous},
+    {alt('E'), row_mode},
+    {alt('R'), ruler},
+    {extended(scan::CtrlPgUp), previous_file}, {extended(scan::CtrlPgDn), next_file},
+    {ctrl('F'), page_eject}, {ctrl('P'), page_eject},
 };
 
 After run_key(int code, Loop& loop) {
@@ -285,10 +307,16 @@ After run_key(int code, Loop& loop) {
 struct BarLabel {
     int first, last, code;
 };
+// Row 1: "== [F1=Help] [Esc] [Alt-M] [Alt-B] [Alt-D] [PgUp] [PgDn] [Find] [F3]"
+// and the four arrows. [Alt-D] gives Alt-C, the same command.
 const BarLabel kMouseBar[] = {
-    {4, 12, -59},  {14, 18, kEsc}, {20, 26, -50}, {28, 34, -48}, {36, 42, -46},
-    {44, 49, -73}, {51, 56, -81},  {58, 63, 'f'}, {65, 69, -61}, {71, 71, -75},
-    {73, 73, -77}, {75, 75, -72},  {77, 77, -80},
+    {4, 12, extended(scan::F1)},    {14, 18, kEsc},
+    {20, 26, alt('M')},             {28, 34, alt('B')},
+    {36, 42, alt('C')},             {44, 49, extended(scan::PgUp)},
+    {51, 56, extended(scan::PgDn)}, {58, 63, 'f'},
+    {65, 69, extended(scan::F3)},   {71, 71, extended(scan::Left)},
+    {73, 73, extended(scan::Right)}, {75, 75, extended(scan::Up)},
+    {77, 77, extended(scan::Down)},
 };
 
 bool mouse_consulted() { return S().MouseButtons != 0 && S().RulerOn == 0; }
