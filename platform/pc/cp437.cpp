@@ -1,6 +1,9 @@
 #include "platform/pc/cp437.h"
 
 #include <array>
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
 
 namespace pf {
 
@@ -66,6 +69,124 @@ void append_utf8(std::string& out, char32_t ch) {
         out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (ch & 0x3F));
     }
+}
+
+Utf8Char decode_utf8(std::string_view s) {
+    using S = Utf8Char::Status;
+    if (s.empty()) return {S::Short, 0, 0};
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return {S::Ok, lead, 1};
+    std::size_t len = 0;
+    char32_t ch = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) len = 2, ch = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) len = 3, ch = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) len = 4, ch = lead & 0x07;
+    else return {S::Bad, 0, 1};
+    for (std::size_t i = 1; i < len; ++i) {
+        if (i >= s.size()) return {S::Short, 0, 0};
+        const auto c = static_cast<unsigned char>(s[i]);
+        // The second byte's range rules out overlong forms, surrogates and
+        // characters beyond U+10FFFF.
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (i == 1) {
+            if (lead == 0xE0) lo = 0xA0;
+            if (lead == 0xED) hi = 0x9F;
+            if (lead == 0xF0) lo = 0x90;
+            if (lead == 0xF4) hi = 0x8F;
+        }
+        if (c < lo || c > hi) return {S::Bad, 0, i};
+        ch = (ch << 6) | (c & 0x3F);
+    }
+    return {S::Ok, ch, len};
+}
+
+namespace {
+
+bool locale_is_utf8() {
+    // The locale's character set without changing the program's own.
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = now ? now : "C";
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "")) {
+        const std::string set = nl_langinfo(CODESET);
+        utf8 = set == "UTF-8" || set == "utf8" || set == "UTF8";
+    } else {
+        // A locale the C library does not have: go by its name.
+        const char* name = nullptr;
+        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) {
+                name = v;
+                break;
+            }
+        }
+        if (name) {
+            std::string n;
+            for (const char* p = name; *p; ++p) n += static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
+            utf8 = n.find("UTF-8") != std::string::npos || n.find("UTF8") != std::string::npos;
+        }
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return utf8;
+}
+
+std::optional<bool>& host_utf8_slot() {
+    static std::optional<bool> utf8;
+    return utf8;
+}
+
+// The byte of a character in text that crosses to the host: ASCII as
+// itself (controls included), the upper half by its character.
+int text_byte(char32_t ch) {
+    if (ch < 0x80) return static_cast<int>(ch);
+    for (int b = 128; b < 256; ++b)
+        if (kHigh[b - 128] == ch) return b;
+    return -1;
+}
+
+// Host text to bytes; `bad` stands for what has no form (-1: give up).
+std::optional<std::string> convert_from_host(std::string_view host, int bad) {
+    if (!host_text_is_utf8()) return std::string(host);
+    std::string out;
+    out.reserve(host.size());
+    while (!host.empty()) {
+        Utf8Char c = decode_utf8(host);
+        int byte = -1;
+        if (c.status == Utf8Char::Status::Ok) byte = text_byte(c.ch);
+        else if (c.status == Utf8Char::Status::Short) c.length = host.size();
+        if (byte < 0) {
+            if (bad < 0) return std::nullopt;
+            byte = bad;
+        }
+        out += static_cast<char>(byte);
+        host.remove_prefix(c.length);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool host_text_is_utf8() {
+    auto& slot = host_utf8_slot();
+    if (!slot) slot = locale_is_utf8();
+    return *slot;
+}
+
+void set_host_text_utf8(bool utf8) { host_utf8_slot() = utf8; }
+
+std::string host_to_cp437(std::string_view host) { return *convert_from_host(host, '?'); }
+
+std::optional<std::string> host_to_cp437_exact(std::string_view host) { return convert_from_host(host, -1); }
+
+std::string cp437_to_host(std::string_view dos) {
+    if (!host_text_is_utf8()) return std::string(dos);
+    std::string out;
+    out.reserve(dos.size());
+    for (const char c : dos) {
+        const auto b = static_cast<unsigned char>(c);
+        append_utf8(out, b < 0x80 ? b : kHigh[b - 128]);
+    }
+    return out;
 }
 
 }  // namespace pf

@@ -1,10 +1,18 @@
 // Code page 437 as the host shows it: every byte as one Unicode
 // character, the control bytes 0-31 and 127 as their pictures, since the
 // programs show a document's bytes as they are.
+//
+// And text crossing between the host and the programs (arguments,
+// environment values, file names, command lines): the host's UTF-8 on one
+// side, code page 437 bytes on the other. There the control bytes stay
+// control characters, so the pictures are screen glyphs only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace pf {
 
@@ -12,5 +20,35 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 // The byte whose character this is (pictures included), or -1.
 int cp437_from_unicode(char32_t ch);
 void append_utf8(std::string& out, char32_t ch);
+
+// One UTF-8 character at the start of s. Ok: ch and its length. Bad: the
+// lead byte (and the length bytes that go with it) form no character.
+// Short: s ends inside a character that may still complete.
+struct Utf8Char {
+    enum class Status { Ok, Bad, Short };
+    Status status = Status::Short;
+    char32_t ch = 0;
+    std::size_t length = 0;   // bytes taken (Bad: bytes to skip, at least 1)
+};
+Utf8Char decode_utf8(std::string_view s);
+
+// Whether the host's text is UTF-8: the locale's character set as
+// LC_ALL, LC_CTYPE and LANG give it, read once.
+bool host_text_is_utf8();
+// Tests stand in for the locale.
+void set_host_text_utf8(bool utf8);
+
+// Host text as code page 437 bytes. Under a UTF-8 locale each character
+// with a form becomes its byte and the control characters stay themselves;
+// a character without one, or a byte that is not UTF-8, becomes '?'.
+// Under any other locale the bytes pass as they are.
+std::string host_to_cp437(std::string_view host);
+// The same, but nothing when some character has no form (or the text is
+// not UTF-8): a name taken this way leads back to the same host text.
+std::optional<std::string> host_to_cp437_exact(std::string_view host);
+// Code page 437 bytes as host text: each byte as its character, the
+// control bytes as themselves (bytes pass as they are under a locale that
+// is not UTF-8). Every byte string comes back whole from host_to_cp437.
+std::string cp437_to_host(std::string_view dos);
 
 }  // namespace pf

@@ -70,4 +70,109 @@ TEST(Cp437, Utf8Encoding) {
     EXPECT_EQ(utf8(U'\U0001F600'), "\xf0\x9f\x98\x80");
 }
 
+// ---- Text crossing to and from the host -----------------------------------
+
+class HostText : public ::testing::Test {
+protected:
+    void SetUp() override { pf::set_host_text_utf8(true); }
+    void TearDown() override { pf::set_host_text_utf8(true); }
+};
+
+TEST_F(HostText, EveryPrintableByteRoundTrips) {
+    for (int b = 32; b < 256; ++b) {
+        const std::string dos(1, static_cast<char>(b));
+        const std::string host = pf::cp437_to_host(dos);
+        EXPECT_EQ(pf::host_to_cp437(host), dos) << "byte " << b;
+        EXPECT_EQ(pf::host_to_cp437_exact(host), dos) << "byte " << b;
+    }
+    EXPECT_EQ(pf::cp437_to_host("\x82"), "é");
+    EXPECT_EQ(pf::cp437_to_host("M\x81ller"), "Müller");
+    EXPECT_EQ(pf::cp437_to_host("\xB0\xC9\xDB\xFF"), "░╔█\u00A0");
+}
+
+TEST_F(HostText, ControlBytesStayControlBytes) {
+    std::string all;
+    for (int b = 0; b < 32; ++b) all += static_cast<char>(b);
+    all += '\x7f';
+    EXPECT_EQ(pf::cp437_to_host(all), all);
+    EXPECT_EQ(pf::host_to_cp437(all), all);
+    // The screen's pictures of them are no text form: a host smiley is no ^A.
+    EXPECT_EQ(pf::host_to_cp437("☺♪⌂"), "???");
+    EXPECT_EQ(pf::host_to_cp437_exact("a☺"), std::nullopt);
+}
+
+TEST_F(HostText, HostTextWithAndWithoutACodePageForm) {
+    struct Case {
+        const char* host;
+        const char* lossy;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"Müller.txt", "M\x81ller.txt", true},
+        {"Ärger ½ ±", "\x8Erger \xAB \xF1", true},
+        {"", "", true},
+        {"price 5€", "price 5?", false},
+        {"日本", "??", false},
+        {"\U0001F600x", "?x", false},
+        {"bad \xff byte", "bad ? byte", false},            // not UTF-8
+        {"cut \xc3", "cut ?", false},                      // ends inside a character
+        {"\xe2\x82 x", "? x", false},                      // a character broken off
+        {"\xc0\xaf", "??", false},                         // overlong slash
+        {"\xed\xa0\x80", "???", false},                    // a surrogate
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pf::host_to_cp437(c.host), c.lossy) << c.host;
+        const auto exact = pf::host_to_cp437_exact(c.host);
+        EXPECT_EQ(exact.has_value(), c.exact) << c.host;
+        if (exact) {
+            EXPECT_EQ(pf::cp437_to_host(*exact), c.host);
+        }
+    }
+}
+
+TEST_F(HostText, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
+    pf::set_host_text_utf8(false);
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(pf::cp437_to_host(all), all);
+    EXPECT_EQ(pf::host_to_cp437(all), all);
+    EXPECT_EQ(pf::host_to_cp437_exact(all), all);
+    EXPECT_EQ(pf::host_to_cp437("Müller"), "Müller");
+}
+
+TEST(Utf8Decode, TellsCharactersBrokenAndCutOnes) {
+    using S = pf::Utf8Char::Status;
+    struct Case {
+        std::string_view in;
+        S status;
+        char32_t ch;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"A", S::Ok, U'A', 1},
+        {"\xc3\xa9z", S::Ok, U'é', 2},
+        {"\xe2\x82\xac", S::Ok, U'€', 3},
+        {"\xf4\x8f\xbf\xbf", S::Ok, U'\U0010FFFF', 4},
+        {"\xc3", S::Short, 0, 0},
+        {"\xf0\x9f\x98", S::Short, 0, 0},
+        {"", S::Short, 0, 0},
+        {"\x80", S::Bad, 0, 1},
+        {"\xc1\x81", S::Bad, 0, 1},
+        {"\xf5\x80\x80\x80", S::Bad, 0, 1},
+        {"\xe0\x80\x80", S::Bad, 0, 1},      // overlong
+        {"\xf4\x90\x80\x80", S::Bad, 0, 1},  // beyond U+10FFFF
+        {"\xe2\x82x", S::Bad, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const pf::Utf8Char r = pf::decode_utf8(c.in);
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(std::string(c.in));
+        if (r.status == S::Ok) {
+            EXPECT_EQ(r.ch, c.ch);
+        }
+        if (r.status != S::Short) {
+            EXPECT_EQ(r.length, c.length) << testing::PrintToString(std::string(c.in));
+        }
+    }
+}
+
 }  // namespace
