@@ -6,13 +6,12 @@
 #include "TAVIINCL/docread.h"
 #include "TAVIINCL/viewstate.h"
 #include "platform/pc/console.h"
+#include "platform/pc/screen.h"
 
 namespace tavi {
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr std::int64_t kWindowBytes = 6000;
 constexpr std::int64_t kWindowBefore = 1000;
 
 std::string text_field(int width) { return "\\" + std::string(static_cast<std::size_t>(width - 2), ' ') + "\\"; }
@@ -49,17 +48,17 @@ void draw_status_line(const ViewState& s) {
 void fill_window(ViewState& s, std::int64_t top_first, int last_line) {
     s.WindowFirst = static_cast<std::int32_t>(std::max<std::int64_t>(1, top_first - kWindowBefore));
     const std::int64_t needed = line_end(last_line) + s.TerminatorLength - s.WindowFirst;
-    s.WindowText = read_at(kDocumentFile, s.WindowFirst, std::max(kWindowBytes, needed));
+    s.WindowText = read_at(kDocumentFile, s.WindowFirst, std::max(kDocumentChunk, needed));
 }
 
 bool in_marks(const ViewState& s, int m) { return s.MarkFirst != 0 && s.MarkFirst <= m && m <= s.MarkLast; }
 
 void draw_found(const ViewState& s, const std::string& line, int row) {
     const int column = s.FoundColumn - s.LeftColumn + 1;
-    if (column > kWidth || s.FoundColumn < 1) return;
+    if (column > pf::kColumns || s.FoundColumn < 1) return;
     const auto from = static_cast<std::size_t>(s.FoundColumn - 1);
     if (from >= line.size()) return;
-    const std::size_t count = std::min(s.SearchText.size(), static_cast<std::size_t>(kWidth - column + 1));
+    const std::size_t count = std::min(s.SearchText.size(), static_cast<std::size_t>(pf::kColumns - column + 1));
     FASTPRNT(line.substr(from, count), static_cast<std::int16_t>(row), static_cast<std::int16_t>(column),
              s.Colors[kFound].Attribute, 0, 1);
 }
@@ -68,7 +67,7 @@ void draw_line(const ViewState& s, int m, const std::string& line, int row) {
     const auto left = static_cast<std::size_t>(std::max<int>(1, s.LeftColumn) - 1);
     if (left < line.size()) {
         const std::int16_t attr = in_marks(s, m) ? s.Colors[kMarked].Attribute : s.Colors[kRegular].Attribute;
-        FASTPRNT(line.substr(left, kWidth), static_cast<std::int16_t>(row), 1, attr, 0, 1);
+        FASTPRNT(line.substr(left, pf::kColumns), static_cast<std::int16_t>(row), 1, attr, 0, 1);
     }
     if (m == s.FoundLine && s.LeftColumn <= s.FoundColumn) draw_found(s, line, row);
 }
@@ -110,8 +109,8 @@ std::string status_format_without_date() { return "==" + text_field(44) + kNumbe
 
 std::string ruler_line(const std::string& ruler_template, int left_column) {
     const auto from = static_cast<std::size_t>((left_column - 1) % 10);
-    std::string line = ruler_template.substr(std::min(from, ruler_template.size()), kWidth);
-    line.resize(kWidth, ' ');
+    std::string line = ruler_template.substr(std::min(from, ruler_template.size()), pf::kColumns);
+    line.resize(pf::kColumns, ' ');
     const int base = 10 * ((left_column - 1) / 10) + 10;
     for (int f = base; f <= base + 70; f += 10) {
         const std::string label = std::to_string(f / 10);

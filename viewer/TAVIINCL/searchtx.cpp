@@ -10,16 +10,15 @@
 #include "TAVIINCL/waitkey.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/console.h"
+#include "platform/pc/screen.h"
 #include "platform/dos/dos.h"
 
 namespace tavi {
 
 namespace {
 
-constexpr std::int64_t kChunk = 6000;
 constexpr char kForwardMark = 16, kBackwardMark = 17;
 constexpr int kLinesAboveHit = 3;
-constexpr int kScreenWidth = 80;
 constexpr int kMessageTenths = 20;
 constexpr std::int32_t kMaxColumn = 32767;
 
@@ -50,10 +49,10 @@ std::int64_t find_forward(const std::string& text, std::int64_t p, bool ignore_c
     for (;;) {
         const std::int64_t remaining = length - p + 1;
         if (remaining <= 0) return 0;
-        std::string chunk = chunk_at(p, std::min(remaining, kChunk));
+        std::string chunk = chunk_at(p, std::min(remaining, kDocumentChunk));
         const auto size = static_cast<std::int64_t>(chunk.size());
         if (size == 0) return 0;
-        const bool more = remaining > kChunk;
+        const bool more = remaining > kDocumentChunk;
         std::int64_t next = p + size;
         if (more) {
             const auto k = chunk.rfind(terminator_first());
@@ -77,11 +76,11 @@ std::int64_t find_backward(const std::string& text, std::int64_t last_begin, boo
     std::int64_t end = std::min(last_begin + static_cast<std::int64_t>(text.size()) - 1, text_length());
     for (;;) {
         if (end <= 0) return 0;
-        const std::int64_t size = std::min(end, kChunk);
+        const std::int64_t size = std::min(end, kDocumentChunk);
         const std::int64_t first = end - size + 1;
         std::string chunk = chunk_at(first, size);
         if (static_cast<std::int64_t>(chunk.size()) != size) return 0;
-        const bool more = end > kChunk;
+        const bool more = end > kDocumentChunk;
         std::int64_t compared_first = first;
         std::int64_t next_end = 0;
         if (more) {
@@ -110,7 +109,7 @@ void place_view(std::int64_t hit, int line, const std::string& text) {
     s.TopLine = static_cast<std::int16_t>(std::max(1, line - kLinesAboveHit));
     const std::int64_t column = h - line_end(line - 1) - s.TerminatorLength + 1;
     s.FoundColumn = static_cast<std::int16_t>(std::min<std::int64_t>(column, kMaxColumn));
-    const std::int64_t left = column + static_cast<std::int64_t>(text.size()) - kScreenWidth;
+    const std::int64_t left = column + static_cast<std::int64_t>(text.size()) - pf::kColumns;
     s.LeftColumn = static_cast<std::int16_t>(std::clamp<std::int64_t>(left, 1, kMaxColumn));
     s.FoundPosition = static_cast<std::int32_t>(hit);
 }

@@ -11,7 +11,6 @@ namespace tavi {
 
 namespace {
 
-constexpr std::int64_t kPiece = 6000;
 constexpr std::int32_t kNarrowest = 80;
 
 bool replaces(const std::string& target, const std::string& mode) { return !is_device(target) && mode == "O"; }
@@ -31,7 +30,7 @@ void show_copying(std::int64_t count, const std::string& target) {
 
 bool write_lines(std::int64_t start, std::int64_t count) {
     while (count > 0) {
-        const std::int64_t n = std::min(count, kPiece);
+        const std::int64_t n = std::min(count, kDocumentChunk);
         const std::string piece = read_at(kDocumentFile, start, n);
         if (static_cast<std::int64_t>(piece.size()) != n) return false;
         if (pf::dos::write(kTargetFile, piece) != pf::dos::Ok) return false;
