@@ -59,8 +59,10 @@ void FlagClick(ShellState& s, const SwitchEntry& e) {
 
 namespace {
 
-constexpr std::string_view kTooLongMessage =
-    "The command line is too long: DOS takes at most 124 characters. Nothing was run.";
+std::string TooLongMessage() {
+    return "The command line is too long: DOS takes at most " + std::to_string(pf::dos::kMaxCommand) +
+           " characters. Nothing was run.";
+}
 
 bool FitsInterpreter(const std::vector<std::string>& commands) {
     for (const std::string& c : commands)
@@ -78,7 +80,7 @@ void ShowError(std::string_view message) {
 bool RunDosCommand(const std::vector<std::string>& commands, bool pause) {
     // A longer line would reach the interpreter cut short, or not at all.
     if (!FitsInterpreter(commands)) {
-        ShowError(kTooLongMessage);
+        ShowError(TooLongMessage());
         return false;
     }
     forms::HideScreen();

@@ -28,7 +28,7 @@ bool logo_runs_cut_short(std::string_view runs) {
 DocumentError check_source(const DocumentSource& s) {
     if (s.lines.size() > static_cast<std::size_t>(kMaxDocumentLines))
         return fail("The document has " + std::to_string(s.lines.size()) +
-                    " lines; at most 16000 fit.");
+                    " lines; at most " + std::to_string(kMaxDocumentLines) + " fit.");
     if (s.terminator.empty() || s.terminator.size() > 2 ||
         s.terminator.find(' ') != std::string::npos)
         return fail("The line terminator must be one or two bytes and hold no blank.");
