@@ -1,10 +1,8 @@
 #include "forms/caption_text.h"
 
-#include <cctype>
+#include "platform/pc/ascii.h"
 
 namespace forms {
-
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 ShownCaption shown_caption(std::string_view caption) {
     ShownCaption out;
@@ -24,7 +22,7 @@ ShownCaption shown_caption(std::string_view caption) {
 char access_key(std::string_view caption) {
     const ShownCaption sc = shown_caption(caption);
     if (sc.key_pos < 0) return 0;
-    return upper(sc.text[sc.key_pos]);
+    return pf::ascii_upper(sc.text[sc.key_pos]);
 }
 
 std::vector<std::string> wrap_text(std::string_view text, int width) {

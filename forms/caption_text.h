@@ -15,9 +15,6 @@ struct ShownCaption {
     int key_pos = -1;
 };
 ShownCaption shown_caption(std::string_view caption);
-// A character in upper case: access keys, drive letters and control names
-// are compared without regard to case.
-char upper(char c);
 
 // The access key as an upper-case letter or digit, 0 for none.
 char access_key(std::string_view caption);

@@ -1,7 +1,7 @@
 #include "forms/drive_items.h"
 
-#include "forms/caption_text.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/ascii.h"
 
 namespace forms {
 
@@ -14,7 +14,7 @@ std::string without_dots(const std::string& label) {
 }
 
 std::string drive_item(const pf::dos::Drive& d, bool dos3) {
-    std::string item{upper(d.letter), ':'};
+    std::string item{pf::ascii_upper(d.letter), ':'};
     if (d.kind == pf::dos::DriveKind::Network && !d.network_name.empty())
         return item + " [" + d.network_name + "]";
     if (dos3 && d.kind == pf::dos::DriveKind::Fixed && !d.label.empty())

@@ -8,6 +8,7 @@
 #include "forms/paint.h"
 #include "forms/raised_events.h"
 #include "forms/toolkit_state.h"
+#include "platform/pc/ascii.h"
 #include "platform/pc/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/mouse.h"
@@ -211,7 +212,7 @@ void SetText(Form& form, int control, PropertyCode code, std::string_view text, 
         c.scroll = 0;
     }
     if (code == PropertyCode::Drive && c.layout.kind == ControlKind::DriveListBox && !text.empty()) {
-        const char letter = upper(text[0]);
+        const char letter = pf::ascii_upper(text[0]);
         for (std::size_t k = 0; k < c.items.size(); ++k)
             if (c.items[k][0] == letter) c.chosen = static_cast<int>(k);
     }

@@ -7,6 +7,7 @@
 #include "forms/paint.h"
 #include "forms/raised_events.h"
 #include "forms/toolkit_state.h"
+#include "platform/pc/ascii.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 
@@ -101,7 +102,7 @@ void popup_key(const std::string& key) {
         return;
     }
     if (p.kind == Popup::Kind::ControlMenu && key.size() == 1 &&
-        upper(key[0]) == kCloseItem[0]) {
+        pf::ascii_upper(key[0]) == kCloseItem[0]) {
         choose_popup_item(0);
         return;
     }
@@ -274,7 +275,7 @@ bool drive_list_key(const FormPtr& lf, int i, const std::string& key) {
         return true;
     }
     if (!printable(key)) return false;
-    const char letter = upper(key[0]);
+    const char letter = pf::ascii_upper(key[0]);
     for (int k = 0; k < n; ++k) {
         if (c.items[k].empty() || c.items[k][0] != letter) continue;
         choose_drive(lf, i, k);
@@ -310,7 +311,7 @@ void form_key(const FormPtr& lf, const std::string& key) {
         return;
     }
     if (printable(key)) {
-        press_access_key(lf, upper(key[0]));
+        press_access_key(lf, pf::ascii_upper(key[0]));
         return;
     }
     if (toolkit().modal) return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/caption_text.h"
+#include "platform/pc/ascii.h"
 
 namespace forms {
 
@@ -33,7 +33,7 @@ constexpr std::array<int, kSchemeEntries> kDefaultScheme = {
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
+        if (pf::ascii_upper(a[i]) != pf::ascii_upper(b[i]))
             return false;
     return true;
 }

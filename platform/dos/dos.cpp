@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pc/ascii.h"
 #include "platform/pc/backend.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
@@ -29,7 +30,7 @@ constexpr KindName kKindNames[] = {{"REMOVABLE", DriveKind::Removable},
                                    {"CDROM", DriveKind::CdRom}};
 
 DriveKind kind_named(std::string_view name, DriveKind fallback) {
-    const std::string up = names::upper(name);
+    const std::string up = ascii_upper(name);
     for (const auto& k : kKindNames)
         if (up == k.name) return k.kind;
     return fallback;
@@ -86,20 +87,15 @@ std::string host_cwd() {
     return ec ? std::string("/") : cwd.string();
 }
 
-char upper_letter(char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    return c;
-}
-
 bool is_letter(char c) {
-    c = upper_letter(c);
+    c = ascii_upper(c);
     return c >= 'A' && c <= 'Z';
 }
 
 // The path starts with a drive: a letter and a colon.
 bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':' && is_letter(path[0]); }
 
-std::optional<Drive>& slot(char letter) { return state().drives[upper_letter(letter) - 'A']; }
+std::optional<Drive>& slot(char letter) { return state().drives[ascii_upper(letter) - 'A']; }
 
 // ---- Paths ----------------------------------------------------------------
 
@@ -129,7 +125,7 @@ std::optional<DosPath> split_dos_path(std::string_view path_in) {
     std::string_view rest = path;
     out.letter = st.current;
     if (has_drive(rest)) {
-        out.letter = upper_letter(rest[0]);
+        out.letter = ascii_upper(rest[0]);
         rest.remove_prefix(2);
     }
     const auto& d = slot(out.letter);
@@ -159,14 +155,14 @@ std::string join_host(const std::string& dir, const std::string& name) {
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return names::upper(a) == names::upper(b);
+    return ascii_upper(a) == ascii_upper(b);
 }
 
 // The host entry a typed component names: its DOS name, else its host name
 // without regard to case.
 std::optional<std::string> find_entry(const std::string& host_dir, const std::string& part) {
     const auto entries = dos_names(host_dir);
-    const std::string up = names::upper(part);
+    const std::string up = ascii_upper(part);
     for (const auto& e : entries)
         if (e.dos_name == up) return e.host_name;
     for (const auto& e : entries)
@@ -246,7 +242,7 @@ void load_settings() {
     }
     st.current = 'C';
     const std::string cur = setting("CURRENT_DRIVE");
-    if (!cur.empty() && is_letter(cur[0]) && slot(cur[0])) st.current = upper_letter(cur[0]);
+    if (!cur.empty() && is_letter(cur[0]) && slot(cur[0])) st.current = ascii_upper(cur[0]);
 }
 
 }  // namespace
@@ -286,13 +282,13 @@ void clear_drives() {
 void map_drive(const Drive& d_in) {
     if (!is_letter(d_in.letter)) return;
     Drive d = d_in;
-    d.letter = upper_letter(d.letter);
+    d.letter = ascii_upper(d.letter);
     d.host_dir = absolute_host(d.host_dir);
     slot(d.letter) = d;
 }
 
 void set_current_drive(char letter) {
-    if (is_letter(letter) && slot(letter)) state().current = upper_letter(letter);
+    if (is_letter(letter) && slot(letter)) state().current = ascii_upper(letter);
 }
 
 std::vector<Drive> present_drives() {
@@ -311,7 +307,7 @@ char current_drive() { return state().current; }
 
 bool select_drive(char letter) {
     if (!is_letter(letter) || !slot(letter)) return false;
-    state().current = upper_letter(letter);
+    state().current = ascii_upper(letter);
     return true;
 }
 
@@ -373,7 +369,7 @@ std::optional<std::string> full_path(std::string_view dos_path) {
 }
 
 std::string device_of(std::string_view component, bool* raw) {
-    std::string up = names::upper(component);
+    std::string up = ascii_upper(component);
     const auto colon = up.find(':');
     const bool is_raw = colon != std::string::npos && up.substr(colon + 1) == "BIN";
     if (colon != std::string::npos) {
@@ -510,7 +506,7 @@ std::vector<std::string> host_path_dirs() {
 }
 
 std::string env(std::string_view name) {
-    if (names::upper(name) == "PATH") {
+    if (ascii_upper(name) == "PATH") {
         std::string out;
         for (const auto& dir : host_path_dirs()) {
             const auto dos = to_dos(dir);
@@ -541,7 +537,7 @@ std::string command_tail() {
 }
 
 std::string command_tail_upper() {
-    std::string up = names::upper(command_tail());
+    std::string up = ascii_upper(command_tail());
     const auto first = up.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : up.substr(first);
 }

@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "platform/pc/ascii.h"
+
 namespace pf::dos::names {
 
 namespace {
@@ -24,7 +26,7 @@ bool all_allowed(std::string_view part) {
 // Alias characters: blanks and dots go, anything else DOS refuses becomes "_".
 std::string alias_part(std::string_view part) {
     std::string out;
-    for (char c : upper(part)) {
+    for (char c : ascii_upper(part)) {
         if (c == ' ' || c == '.') continue;
         out += allowed(c) ? c : '_';
     }
@@ -57,13 +59,6 @@ std::string alias(const AliasStem& stem, int n) {
 
 }  // namespace
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool valid_83(std::string_view name) {
     const auto dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
@@ -74,7 +69,7 @@ bool valid_83(std::string_view name) {
 }
 
 std::string cut_form(std::string_view name) {
-    const std::string up = upper(name);
+    const std::string up = ascii_upper(name);
     const auto dot = up.find('.');
     if (dot == std::string::npos) return up.substr(0, 8);
     const std::string ext = up.substr(dot + 1, 3);
@@ -90,7 +85,7 @@ std::vector<std::string> assign(const std::vector<std::string>& host_names) {
     // Valid names first: they are their own DOS names (the first of two that
     // differ only in case keeps it).
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string up = upper(host_names[i]);
+        const std::string up = ascii_upper(host_names[i]);
         if (valid_83(up) && taken.insert(up).second) dos[i] = up;
     }
     // A cut form is kept only by an entry that has it alone.

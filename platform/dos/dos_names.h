@@ -9,8 +9,6 @@
 
 namespace pf::dos::names {
 
-// a-z to A-Z, every other byte kept.
-std::string upper(std::string_view text);
 // A valid DOS name: a base of 1 to 8 characters and, after one ".", an
 // optional extension of 1 to 3, all of them characters DOS allows.
 bool valid_83(std::string_view name);

@@ -18,6 +18,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_spawn.h"
 #include "platform/dos/dos_state.h"
+#include "platform/pc/ascii.h"
 #include "platform/pc/ignored_signals.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
@@ -94,10 +95,10 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
 
 // An executable in `dir` whose name is `word` without regard to case.
 std::string find_in(const std::string& dir, const std::string& word) {
-    const std::string up = names::upper(word);
+    const std::string up = ascii_upper(word);
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (names::upper(it->path().filename().string()) != up) continue;
+        if (ascii_upper(it->path().filename().string()) != up) continue;
         if (is_executable_file(it->path().string())) return it->path().string();
     }
     return "";
@@ -155,7 +156,7 @@ After run_line(std::string_view line) {
     const std::string word(line.substr(0, end));
     // After the command word, one separating blank; the rest as typed.
     std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
-    const std::string up = names::upper(word);
+    const std::string up = ascii_upper(word);
     if (up == "ECHO.") return do_echo("");
     for (const auto& b : kBuiltins)
         if (up == b.name) return b.run(rest);

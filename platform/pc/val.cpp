@@ -4,16 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "platform/pc/ascii.h"
+
 namespace pf {
 
 namespace {
 
 bool is_skipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 int digit_value(char c, int base) {
-    c = upper(c);
+    c = ascii_upper(c);
     int d = -1;
     if (is_digit(c)) d = c - '0';
     else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
@@ -33,7 +34,7 @@ double radix_value(std::string_view text, std::size_t pos, int base) {
 
 double ampersand_value(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return 0;
-    char c = upper(text[pos]);
+    char c = ascii_upper(text[pos]);
     if (c == 'H') return radix_value(text, pos + 1, 16);
     if (c == 'O') return radix_value(text, pos + 1, 8);
     return radix_value(text, pos, 8);
@@ -45,7 +46,7 @@ struct Reader {
     std::size_t pos = 0;
     char peek() {
         while (pos < text.size() && is_skipped(text[pos])) ++pos;
-        return pos < text.size() ? upper(text[pos]) : '\0';
+        return pos < text.size() ? ascii_upper(text[pos]) : '\0';
     }
     void take() { ++pos; }
 };
