@@ -230,7 +230,7 @@ int ColorSchemeEntry(int entry) {
     return toolkit().scheme[entry];
 }
 
-void ShellCommand(std::string_view command) { pf::dos::run_command(std::string(command)); }
+bool ShellCommand(std::string_view command) { return pf::dos::run_command(std::string(command)); }
 
 void Beep() { pf::beep(); }
 

@@ -129,8 +129,9 @@ std::string InputBox(std::string_view prompt, std::string_view title);
 void ColorScheme(int entry, int value);
 int ColorSchemeEntry(int entry);
 
-// Runs a command line through the command interpreter; returns when it ends.
-void ShellCommand(std::string_view command);
+// Runs a command line through the command interpreter; returns when it
+// ends. False when the interpreter could not be started (it has said why).
+bool ShellCommand(std::string_view command);
 void Beep();
 // Closes every form and ends the program with exit code 0.
 [[noreturn]] void EndProgram();

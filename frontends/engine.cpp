@@ -84,9 +84,11 @@ bool RunDosCommand(const std::vector<std::string>& commands, bool pause) {
         return false;
     }
     forms::HideScreen();
-    forms::ShellCommand("CLS");
-    for (const std::string& c : commands) forms::ShellCommand(c);
-    if (pause) forms::ShellCommand("PAUSE");
+    // An interpreter that cannot be started has said so once: the rest of
+    // the sequence would only say it again.
+    bool started = forms::ShellCommand("CLS");
+    for (auto c = commands.begin(); started && c != commands.end(); ++c) started = forms::ShellCommand(*c);
+    if (started && pause) forms::ShellCommand("PAUSE");
     forms::ShowScreen();
     return true;
 }

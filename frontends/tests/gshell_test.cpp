@@ -281,14 +281,18 @@ TEST_F(GShellForm, ALineLongerThanTheInterpreterTakesIsRefused) {
 
 // COMSPEC names a program that does not exist: the interpreter's message
 // waits for a key (one is waiting on standard input), then the form comes
-// back as it was, with the focus on GO.
+// back as it was, with the focus on GO. The message shows once: the rest of
+// the button's sequence (CHKDSK, PAUSE) is not tried.
 TEST_F(GShellForm, AnInterpreterThatCannotStartLeavesTheFormAsItWas) {
     forms::Show(GShell().form1);
     Tick("Check9");
     setenv("COMSPEC", (root_ / "missing.com").c_str(), 1);
     const std::string message =
         dostest::with_standard_io(root_.string(), "k", [] { GShell_Command4_Click(); });
-    EXPECT_NE(message.find("Cannot start the command interpreter"), std::string::npos) << message;
+    const std::string once = "Cannot start the command interpreter";
+    const auto first = message.find(once);
+    EXPECT_NE(first, std::string::npos) << message;
+    EXPECT_EQ(message.find(once, first + 1), std::string::npos) << message;
     EXPECT_EQ(Line(), "7QGUI A: /N ");
     EXPECT_EQ(Value("Check9"), 1);
     EXPECT_NE(pf::headless::screen_text().find("7QGUI Shell Version 1.0"), std::string::npos);

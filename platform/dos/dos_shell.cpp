@@ -127,8 +127,10 @@ After do_cls(std::string_view) {
     return After::Continue;
 }
 
+// ECHO alone (or with blanks only) tells the echo state; ECHO. and the text
+// hard behind the dot print that text, so ECHO. is an empty line.
 After do_echo(std::string_view rest) {
-    out(rest.empty() ? "ECHO is on" : rest);
+    out(rest.find_first_not_of(" \t") == std::string_view::npos ? "ECHO is on" : rest);
     out("\n");
     return After::Continue;
 }
@@ -157,7 +159,11 @@ After run_line(std::string_view line) {
     // After the command word, one separating blank; the rest as typed.
     std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
     const std::string up = ascii_upper(word);
-    if (up == "ECHO.") return do_echo("");
+    if (up.rfind("ECHO.", 0) == 0) {
+        out(line.substr(5));
+        out("\n");
+        return After::Continue;
+    }
     for (const auto& b : kBuiltins)
         if (up == b.name) return b.run(rest);
     const std::string program = find_program(word);

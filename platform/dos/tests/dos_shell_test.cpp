@@ -49,6 +49,9 @@ TEST_F(Shell, BuiltInClsEchoAndPause) {
     EXPECT_EQ(run("CLS"), "\x1b[H\x1b[2J");
     EXPECT_EQ(run("echo  Format  done $X"), " Format  done $X\n");
     EXPECT_EQ(run("ECHO"), "ECHO is on\n");
+    EXPECT_EQ(run("ECHO   "), "ECHO is on\n");
+    EXPECT_EQ(run("ECHO."), "\n");
+    EXPECT_EQ(run("echo.Done, two  blanks"), "Done, two  blanks\n");
     EXPECT_EQ(run("PAUSE", "xy\n"), "Press any key to continue . . .\n");
     EXPECT_EQ(stdin_left, "y\n");   // one key taken
     EXPECT_EQ(run("PAUSE"), "Press any key to continue . . .\n");   // no input: no wait
