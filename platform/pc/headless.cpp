@@ -47,7 +47,7 @@ public:
     }
     void present() override {}
     void bell() override { ++bells_; }
-    void release() override {}
+    void release() override { released_ = screen_text(); }
     void reclaim() override {}
     void set_place(Place) override {}
     void shutdown() override {}
@@ -74,6 +74,7 @@ public:
     double timer_base_;
     double idle_ = 0;
     int bells_ = 0;
+    std::string released_;   // the screen as the last release left it
     std::string stdout_;
 };
 
@@ -136,6 +137,7 @@ void click(int row, int col) {
 void pause(double seconds) { hb().script_.push_back(Pause{seconds}); }
 bool script_empty() { return hb().script_.empty(); }
 int bells() { return hb().bells_; }
+std::string released_screen() { return hb().released_; }
 std::string stdout_text() { return hb().stdout_; }
 double now() { return hb().now_; }
 void set_timer(double seconds_since_midnight) { hb().timer_base_ = seconds_since_midnight - hb().now_; }

@@ -32,6 +32,9 @@ void pause(double seconds);               // virtual time passes before the next
 bool script_empty();
 
 int bells();
+// The screen's text (as screen_text()) when the terminal was last released to
+// a child program; empty when it never was.
+std::string released_screen();
 std::string stdout_text();
 // Time now on the virtual clock (monotonic seconds).
 double now();
