@@ -37,70 +37,74 @@ struct Loop {
     std::int16_t result = 0;
 };
 
-ViewState& S() { return vs(); }
-int R() { return S().RowMode; }
-int N() { return S().LineCount; }
-std::int64_t W() { return S().WidestLine; }
+// The step of PgUp and PgDn (RowMode), the document's last line, and the
+// length of its widest line.
+int page_lines() { return vs().RowMode; }
+int last_line() { return vs().LineCount; }
+std::int64_t widest_line() { return vs().WidestLine; }
 
 std::int16_t narrow(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
-// The farthest LeftColumn: W - 79, at least 1, within the 16-bit field.
-std::int16_t far_right() { return narrow(std::max<std::int64_t>(1, W() - 79)); }
+// The LeftColumn that shows the end of the widest line in the last screen column.
+std::int64_t widest_end_left() { return widest_line() - (pf::kColumns - 1); }
+
+// The farthest LeftColumn: widest_end_left(), at least 1, within the 16-bit field.
+std::int16_t far_right() { return narrow(std::max<std::int64_t>(1, widest_end_left())); }
 
 // ---- Scrolling ----
 
 After up(int, Loop&) {
-    if (S().TopLine <= 1) return After::Nothing;
-    --S().TopLine;
+    if (vs().TopLine <= 1) return After::Nothing;
+    --vs().TopLine;
     return After::Redraw;
 }
 After down(int, Loop&) {
-    if (S().TopLine >= N()) return After::Nothing;
-    ++S().TopLine;
+    if (vs().TopLine >= last_line()) return After::Nothing;
+    ++vs().TopLine;
     return After::Redraw;
 }
 After page_up(int, Loop&) {
-    S().TopLine = narrow(R() < S().TopLine ? S().TopLine - R() : 1);
+    vs().TopLine = narrow(page_lines() < vs().TopLine ? vs().TopLine - page_lines() : 1);
     return After::Redraw;
 }
 After page_down(int, Loop&) {
-    if (S().TopLine > N() - R()) return After::Nothing;
-    S().TopLine = narrow(S().TopLine + R());
+    if (vs().TopLine > last_line() - page_lines()) return After::Nothing;
+    vs().TopLine = narrow(vs().TopLine + page_lines());
     return After::Redraw;
 }
 After home(int, Loop&) {
-    S().TopLine = 1;
+    vs().TopLine = 1;
     return After::Redraw;
 }
 After end(int, Loop&) {
-    S().TopLine = narrow(std::max(1, N() - R()));
+    vs().TopLine = narrow(std::max(1, last_line() - page_lines()));
     return After::Redraw;
 }
 After left(int, Loop&) {
-    if (S().LeftColumn <= 1) return After::Nothing;
-    --S().LeftColumn;
+    if (vs().LeftColumn <= 1) return After::Nothing;
+    --vs().LeftColumn;
     return After::Redraw;
 }
 After right(int, Loop&) {
-    if (S().LeftColumn > W() - 80 || S().LeftColumn >= far_right()) return After::Nothing;
-    ++S().LeftColumn;
+    if (vs().LeftColumn >= widest_end_left() || vs().LeftColumn >= far_right()) return After::Nothing;
+    ++vs().LeftColumn;
     return After::Redraw;
 }
 After tab(int, Loop&) {
-    const std::int64_t next = S().LeftColumn + 8;
-    S().LeftColumn = next > W() - 79 ? far_right() : narrow(next);
+    const std::int64_t next = vs().LeftColumn + 8;
+    vs().LeftColumn = next > widest_end_left() ? far_right() : narrow(next);
     return After::Redraw;
 }
 After back_tab(int, Loop&) {
-    S().LeftColumn = narrow(S().LeftColumn >= 9 ? S().LeftColumn - 8 : 1);
+    vs().LeftColumn = narrow(vs().LeftColumn >= 9 ? vs().LeftColumn - 8 : 1);
     return After::Redraw;
 }
 After far_left(int, Loop&) {
-    S().LeftColumn = 1;
+    vs().LeftColumn = 1;
     return After::Redraw;
 }
 After far_right_key(int, Loop&) {
-    S().LeftColumn = far_right();
+    vs().LeftColumn = far_right();
     return After::Redraw;
 }
 
@@ -111,7 +115,7 @@ std::string prompt(const char* question, std::int16_t column, std::int16_t width
     pf::con::locate(status_row(), 1);
     CLREOL();
     pf::con::print(question);
-    const ColorSet& c = S().Colors[kStatus];
+    const ColorSet& c = vs().Colors[kStatus];
     return EDITFLD(column, static_cast<std::int16_t>(status_row()), "", width, c.Foreground, c.Background);
 }
 
@@ -121,9 +125,9 @@ After line_prompt(int code, Loop&) {
     const std::string answer = prompt(relative ? "Number of lines? " : "Goto which line? ", 18, 5);
     if (!answer.empty()) {
         double n = pf::round_half_even(pf::val(answer));
-        if (code == '+') n = std::min<double>(S().TopLine + n, N());
-        if (code == '-') n = std::max<double>(S().TopLine - n, 1);
-        if (n >= 1 && n <= N()) S().TopLine = static_cast<std::int16_t>(n);
+        if (code == '+') n = std::min<double>(vs().TopLine + n, last_line());
+        if (code == '-') n = std::max<double>(vs().TopLine - n, 1);
+        if (n >= 1 && n <= last_line()) vs().TopLine = static_cast<std::int16_t>(n);
     }
     use_colors(kRegular);
     return After::Redraw;
@@ -132,7 +136,7 @@ After line_prompt(int code, Loop&) {
 After search_prompt(int code, Loop&) {
     const std::string answer = prompt("Search for what character string? ", 35, 20);
     if (!answer.empty()) {
-        ViewState& s = S();
+        ViewState& s = vs();
         s.FoundPosition = 1;
         s.FoundLine = 1;
         // Only a hit sets the column again: a new search that finds nothing
@@ -148,12 +152,12 @@ After search_prompt(int code, Loop&) {
 }
 
 After search_next(int, Loop&) {
-    SEARCHTX(S().SearchText, S().FoundPosition + 1, S().IgnoreCase);
+    SEARCHTX(vs().SearchText, vs().FoundPosition + 1, vs().IgnoreCase);
     return After::Redraw;
 }
 // The previous hit: the last one that begins before the last found text.
 After search_previous(int, Loop&) {
-    SEARCHTX(S().SearchText, -(S().FoundPosition - 1), S().IgnoreCase);
+    SEARCHTX(vs().SearchText, -(vs().FoundPosition - 1), vs().IgnoreCase);
     return After::Redraw;
 }
 
@@ -162,21 +166,21 @@ After search_previous(int, Loop&) {
 // Alt-M moves the first mark to the top line and Alt-B the last mark to
 // the bottom line; the two change places when they would cross.
 void mark_towards(std::int16_t line, std::int16_t other_end) {
-    ViewState& s = S();
+    ViewState& s = vs();
     if (s.MarkFirst == 0 && s.MarkLast == 0) other_end = line;
     s.MarkFirst = std::min(line, other_end);
     s.MarkLast = std::max(line, other_end);
 }
 After mark_top(int, Loop&) {
-    mark_towards(S().TopLine, S().MarkLast);
+    mark_towards(vs().TopLine, vs().MarkLast);
     return After::Redraw;
 }
 After mark_bottom(int, Loop&) {
-    mark_towards(static_cast<std::int16_t>(std::min(bottom_line(S().TopLine), N())), S().MarkFirst);
+    mark_towards(static_cast<std::int16_t>(std::min(bottom_line(vs().TopLine), last_line())), vs().MarkFirst);
     return After::Redraw;
 }
 After unmark(int, Loop&) {
-    S().MarkFirst = S().MarkLast = 0;
+    vs().MarkFirst = vs().MarkLast = 0;
     return After::Redraw;
 }
 
@@ -193,7 +197,7 @@ After print(int, Loop&) {
 
 // A port that names a file is appended to, as every print to it is.
 After page_eject(int, Loop&) {
-    const std::string& port = S().PrinterPort;
+    const std::string& port = vs().PrinterPort;
     const pf::dos::Mode mode = is_device(port) ? pf::dos::Mode::Output : pf::dos::Mode::Append;
     bool ok = pf::dos::open(kTargetFile, port, mode) == pf::dos::Ok;
     ok = ok && pf::dos::write(kTargetFile, "\f\r\n") == pf::dos::Ok;
@@ -205,7 +209,7 @@ After page_eject(int, Loop&) {
 }
 
 After dos_shell(int, Loop&) {
-    if (S().DosAllowed != -1) {
+    if (vs().DosAllowed != -1) {
         pf::beep();
         return After::Nothing;
     }
@@ -218,7 +222,7 @@ After dos_shell(int, Loop&) {
 // ---- Screen ----
 
 After row_mode(int, Loop&) {
-    ViewState& s = S();
+    ViewState& s = vs();
     s.RowMode = s.RowMode > 20 ? 20 : tallest_row_mode();
     pf::screen().set_rows(s.RowMode + 5);
     // A mode set loads the ROM font, as the video BIOS does: glyphs loaded
@@ -229,7 +233,7 @@ After row_mode(int, Loop&) {
     return After::Redraw;
 }
 After ruler(int, Loop&) {
-    S().RulerOn = static_cast<std::int16_t>(1 - S().RulerOn);
+    vs().RulerOn = static_cast<std::int16_t>(1 - vs().RulerOn);
     return After::Redraw;
 }
 After help(int, Loop&) {
@@ -244,12 +248,12 @@ After memory(int, Loop&) {
 // ---- Leaving ----
 
 After next_file(int, Loop& loop) {
-    if (S().FileCount <= S().FileIndex) return After::Nothing;
+    if (vs().FileCount <= vs().FileIndex) return After::Nothing;
     loop.result = 1;
     return After::Leave;
 }
 After previous_file(int, Loop& loop) {
-    if (S().FileIndex <= 1) return After::Nothing;
+    if (vs().FileIndex <= 1) return After::Nothing;
     loop.result = -1;
     return After::Leave;
 }
@@ -319,7 +323,7 @@ const BarLabel kMouseBar[] = {
     {77, 77, extended(scan::Down)},
 };
 
-bool mouse_consulted() { return S().MouseButtons != 0 && S().RulerOn == 0; }
+bool mouse_consulted() { return vs().MouseButtons != 0 && vs().RulerOn == 0; }
 
 // A press (or, every 0.15 seconds, a held button) turned into a key.
 int consult_mouse(Loop& loop) {
@@ -378,7 +382,7 @@ std::int16_t KEYLOOP() {
         }
         const After after = run_key(code, loop);
         if (after == After::Leave) return loop.result;
-        if (after == After::Redraw) PAINTSCR(S().TopLine);
+        if (after == After::Redraw) PAINTSCR(vs().TopLine);
     }
 }
 
