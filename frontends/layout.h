@@ -19,8 +19,8 @@ struct ControlRow {
     int number;
     const char* name;
     forms::ControlKind kind;
-    int container;      // ControlNumber of the Frame, 0 for the form
-    const char* caption;
+    int container = 0;  // ControlNumber of the Frame, 0 for the form
+    const char* caption = "";
     int top, left, height, width;
     int tab;
     int fore;

@@ -13,19 +13,26 @@ using fe::kTabStop;
 constexpr int kCommand1 = 2;   // E&xit Help
 constexpr int kPackageButton = 5, kDocsButton = 6;
 
-const fe::FormRow kForm2 = {"Form2", "7QF Shell 1.2", 2, 2, 22, 32, 0, 7, 2, true};
+const fe::FormRow kForm2 = {.name = "Form2", .caption = "7QF Shell 1.2",
+                            .top = 2, .left = 2, .height = 22, .width = 32,
+                            .fore = 0, .back = 7, .border = 2, .control_box = true};
 
 const fe::ControlRow kControls[] = {
-    {1, "Label1", ControlKind::Label, 0,
-     "7Q must be memory resident to provide support for the new diskettes. Read the 7Q documentation "
-     "for full information.",
-     1, 1, 5, 27, 5, 0, kNoFlags},
-    {2, "Command1", ControlKind::CommandButton, 0, "E&xit Help", 12, 2, 3, 25, 0, 0, kCancel | kTabStop},
-    {3, "Label11", ControlKind::Label, 0, "7QF Shell: 7Q shells project", 15, 1, 1, 28, 1, 8, kNoFlags},
-    {4, "Label12", ControlKind::Label, 0, "7QF Shell, written and made by the 7Q shells project",
-     17, 0, 3, 30, 2, 8, kNoFlags},
-    {5, "Command2", ControlKind::CommandButton, 0, "&Read 7Q Info", 6, 2, 3, 25, 3, 0, kTabStop},
-    {6, "Command3", ControlKind::CommandButton, 0, "R&ead 7QF Shell docs", 9, 2, 3, 25, 4, 0, kTabStop},
+    {.number = 1, .name = "Label1", .kind = ControlKind::Label,
+     .caption = "7Q must be memory resident to provide support for the new diskettes. "
+                "Read the 7Q documentation for full information.",
+     .top = 1, .left = 1, .height = 5, .width = 27, .tab = 5, .fore = 0, .flags = kNoFlags},
+    {.number = 2, .name = "Command1", .kind = ControlKind::CommandButton, .caption = "E&xit Help",
+     .top = 12, .left = 2, .height = 3, .width = 25, .tab = 0, .fore = 0, .flags = kCancel | kTabStop},
+    {.number = 3, .name = "Label11", .kind = ControlKind::Label, .caption = "7QF Shell: 7Q shells project",
+     .top = 15, .left = 1, .height = 1, .width = 28, .tab = 1, .fore = 8, .flags = kNoFlags},
+    {.number = 4, .name = "Label12", .kind = ControlKind::Label,
+     .caption = "7QF Shell, written and made by the 7Q shells project",
+     .top = 17, .left = 0, .height = 3, .width = 30, .tab = 2, .fore = 8, .flags = kNoFlags},
+    {.number = 5, .name = "Command2", .kind = ControlKind::CommandButton, .caption = "&Read 7Q Info",
+     .top = 6, .left = 2, .height = 3, .width = 25, .tab = 3, .fore = 0, .flags = kTabStop},
+    {.number = 6, .name = "Command3", .kind = ControlKind::CommandButton, .caption = "R&ead 7QF Shell docs",
+     .top = 9, .left = 2, .height = 3, .width = 25, .tab = 4, .fore = 0, .flags = kTabStop},
 };
 
 }  // namespace

@@ -14,18 +14,30 @@ constexpr int kCommand3 = 8;   // E&xit Help
 constexpr int kPackageButton = 1, kDocsButton = 2;
 constexpr int kFrame1 = 5, kFrame2 = 6;
 
-const fe::FormRow kForm2 = {"Form2", "7QGUI Shell 1.0", 1, 1, 23, 24, 0, 7, 1, true};
+const fe::FormRow kForm2 = {.name = "Form2", .caption = "7QGUI Shell 1.0",
+                            .top = 1, .left = 1, .height = 23, .width = 24,
+                            .fore = 0, .back = 7, .border = 1, .control_box = true};
 
 const fe::ControlRow kControls[] = {
-    {1, "Command1", ControlKind::CommandButton, 0, "Read 7Q info", 1, 1, 3, 19, 0, 0, kTabStop},
-    {2, "Command2", ControlKind::CommandButton, 0, "7Q GUI Shell docs", 4, 1, 3, 19, 1, 0, kTabStop},
-    {3, "Label1", ControlKind::Label, kFrame1, "7Q BRAMLOCK Shell version 1.0", 0, 0, 2, 18, 4, 0, kNoFlags},
-    {4, "Label2", ControlKind::Label, kFrame1, "7Q shells project", 3, 0, 1, 18, 5, 0, kNoFlags},
-    {5, "Frame1", ControlKind::Frame, 0, "About", 7, 0, 6, 22, 2, 0, kNoFlags},
-    {6, "Frame2", ControlKind::Frame, 0, "7Q, 7QF and 7QGUI", 13, 0, 5, 22, 6, 0, kNoFlags},
-    {7, "Label3", ControlKind::Label, kFrame2, "7QGUI Shell: written and made by the 7Q shells project", 0, 0,
-     3, 20, 7, 0, kNoFlags},
-    {8, "Command3", ControlKind::CommandButton, 0, "E&xit Help", 18, 5, 3, 12, 3, 0, kCancel | kTabStop},
+    {.number = 1, .name = "Command1", .kind = ControlKind::CommandButton, .caption = "Read 7Q info",
+     .top = 1, .left = 1, .height = 3, .width = 19, .tab = 0, .fore = 0, .flags = kTabStop},
+    {.number = 2, .name = "Command2", .kind = ControlKind::CommandButton, .caption = "7Q GUI Shell docs",
+     .top = 4, .left = 1, .height = 3, .width = 19, .tab = 1, .fore = 0, .flags = kTabStop},
+    {.number = 3, .name = "Label1", .kind = ControlKind::Label, .container = kFrame1,
+     .caption = "7Q BRAMLOCK Shell version 1.0",
+     .top = 0, .left = 0, .height = 2, .width = 18, .tab = 4, .fore = 0, .flags = kNoFlags},
+    {.number = 4, .name = "Label2", .kind = ControlKind::Label, .container = kFrame1,
+     .caption = "7Q shells project",
+     .top = 3, .left = 0, .height = 1, .width = 18, .tab = 5, .fore = 0, .flags = kNoFlags},
+    {.number = 5, .name = "Frame1", .kind = ControlKind::Frame, .caption = "About",
+     .top = 7, .left = 0, .height = 6, .width = 22, .tab = 2, .fore = 0, .flags = kNoFlags},
+    {.number = 6, .name = "Frame2", .kind = ControlKind::Frame, .caption = "7Q, 7QF and 7QGUI",
+     .top = 13, .left = 0, .height = 5, .width = 22, .tab = 6, .fore = 0, .flags = kNoFlags},
+    {.number = 7, .name = "Label3", .kind = ControlKind::Label, .container = kFrame2,
+     .caption = "7QGUI Shell: written and made by the 7Q shells project",
+     .top = 0, .left = 0, .height = 3, .width = 20, .tab = 7, .fore = 0, .flags = kNoFlags},
+    {.number = 8, .name = "Command3", .kind = ControlKind::CommandButton, .caption = "E&xit Help",
+     .top = 18, .left = 5, .height = 3, .width = 12, .tab = 3, .fore = 0, .flags = kCancel | kTabStop},
 };
 
 }  // namespace
