@@ -1,6 +1,7 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include "platform/pc/ascii.h"
 #include "platform/pc/backend.h"
+#include "platform/pc/cp437.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc/system.h"
@@ -154,20 +156,15 @@ std::string join_host(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return ascii_upper(a) == ascii_upper(b);
-}
-
 // The host entry a typed component names: its DOS name, else its host name
-// without regard to case.
+// (in code page 437) without regard to case.
 std::optional<std::string> find_entry(const std::string& host_dir, const std::string& part) {
-    const auto entries = dos_names(host_dir);
-    const std::string up = ascii_upper(part);
-    for (const auto& e : entries)
-        if (e.dos_name == up) return e.host_name;
-    for (const auto& e : entries)
-        if (same_ignoring_case(e.host_name, part)) return e.host_name;
-    return std::nullopt;
+    const auto f = folder_names(host_dir);
+    if (!f) return std::nullopt;
+    std::size_t i = f->names.find_dos(part);
+    if (i == names::Folder::npos) i = f->names.find_ignoring_case(part);
+    if (i == names::Folder::npos) return std::nullopt;
+    return f->names.host_names()[i];
 }
 
 bool holds_wildcard_or_colon(std::string_view part) {
@@ -175,8 +172,9 @@ bool holds_wildcard_or_colon(std::string_view part) {
 }
 
 // The DOS form of a host path below a drive's root, "" for the root;
-// nullopt when the path is not below it or a component has no entry.
-std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs) {
+// nullopt when the path is not below it or a component has no entry. Only
+// the directories on the way are named. `pin` keeps each component's name.
+std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs, bool pin = false) {
     const fs::path root(d.host_dir);
     const fs::path rel = fs::path(host_abs).lexically_relative(root);
     if (rel.empty()) return std::nullopt;
@@ -186,12 +184,14 @@ std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs
     for (const auto& comp : rel) {
         const std::string name = comp.string();
         if (name == ".." || name == ".") return std::nullopt;
-        std::optional<std::string> dos;
-        for (const auto& e : dos_names(dir))
-            if (e.host_name == name) dos = e.dos_name;
-        if (!dos) return std::nullopt;
+        const auto f = folder_names(dir);
+        if (!f) return std::nullopt;
+        const std::size_t i = f->names.find_host(name);
+        if (i == names::Folder::npos) return std::nullopt;
+        const std::string dos = f->names.dos_name(i);
+        if (pin) pin_name(dir, name, dos);
         if (!out.empty()) out += '\\';
-        out += *dos;
+        out += dos;
         dir = join_host(dir, name);
     }
     return out;
@@ -223,8 +223,15 @@ std::string settings_current_host(const Drive& d, const std::string& dos_dir) {
     return dir;
 }
 
+// The program's DOS path is made anew for a new drive map.
+void forget_program_path() {
+    state().program_dos.reset();
+    clear_pins();
+}
+
 void load_settings() {
     DosState& st = state();
+    forget_program_path();
     st.drives = {};
     st.drives[0] = no_medium('A');
     st.drives[1] = no_medium('B');
@@ -275,6 +282,7 @@ void reset_drives() {
 
 void clear_drives() {
     DosState& st = state();
+    forget_program_path();
     st.drives = {};
     st.current = 'C';
 }
@@ -284,6 +292,7 @@ void map_drive(const Drive& d_in) {
     Drive d = d_in;
     d.letter = ascii_upper(d.letter);
     d.host_dir = absolute_host(d.host_dir);
+    forget_program_path();
     slot(d.letter) = d;
 }
 
@@ -337,23 +346,19 @@ std::string current_host_dir() {
 // ---- Names ----------------------------------------------------------------
 
 std::vector<NameEntry> dos_names(const std::string& host_dir) {
-    // The entry type comes from the directory listing itself, so naming the
-    // entries of a large directory (a PATH entry) costs no stat per entry;
-    // only links are followed.
-    std::vector<std::pair<std::string, bool>> hosts;
-    std::error_code ec;
-    for (fs::directory_iterator it(host_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code type_ec;
-        hosts.emplace_back(it->path().filename().string(), it->is_directory(type_ec));
-    }
-    std::sort(hosts.begin(), hosts.end());
-    std::vector<std::string> host_names;
-    host_names.reserve(hosts.size());
-    for (const auto& h : hosts) host_names.push_back(h.first);
-    const auto dos = names::assign(host_names);
+    const auto f = folder_names(host_dir);
+    if (!f) return {};
+    const auto& hosts = f->names.host_names();
+    const auto& dos = f->names.all_dos_names();
     std::vector<NameEntry> out;
     out.reserve(hosts.size());
-    for (std::size_t i = 0; i < hosts.size(); ++i) out.push_back({dos[i], hosts[i].first, hosts[i].second});
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        // Only links and entries of unknown type cost a stat.
+        const unsigned char type = f->types[i];
+        const bool directory =
+            type == DT_DIR || ((type == DT_LNK || type == DT_UNKNOWN) && is_host_dir(join_host(host_dir, hosts[i])));
+        out.push_back({dos[i], hosts[i], directory});
+    }
     return out;
 }
 
@@ -430,7 +435,7 @@ Resolved resolve(std::string_view dos_path) {
                 r.found = Found::NoPath;
                 return r;
             }
-            r.host = join_host(dir, part);
+            r.host = join_host(dir, cp437_to_host(part));
             r.found = Found::NewFile;
             return r;
         }
@@ -451,21 +456,27 @@ std::optional<std::string> to_host(std::string_view dos_path) {
     return r.host;
 }
 
-std::optional<std::string> to_dos(const std::string& host_path) {
+namespace {
+// The DOS form of a host path through the drive whose root holds it most
+// closely.
+std::optional<std::string> dos_form(const std::string& host_path, bool pin) {
     const std::string abs = absolute_host(host_path);
     const Drive* best = nullptr;
-    std::optional<std::string> best_dos;
     for (const auto& d : state().drives) {
         if (!d || !d->has_medium) continue;
         if (best && best->host_dir.size() >= d->host_dir.size()) continue;
-        auto dos = dos_below(*d, abs);
-        if (!dos) continue;
+        const std::string rel = fs::path(abs).lexically_relative(d->host_dir).string();
+        if (rel.empty() || rel == ".." || rel.rfind("../", 0) == 0) continue;
         best = &*d;
-        best_dos = dos;
     }
     if (!best) return std::nullopt;
-    return std::string(1, best->letter) + ":\\" + *best_dos;
+    const auto dos = dos_below(*best, abs, pin);
+    if (!dos) return std::nullopt;
+    return std::string(1, best->letter) + ":\\" + *dos;
 }
+}  // namespace
+
+std::optional<std::string> to_dos(const std::string& host_path) { return dos_form(host_path, false); }
 
 namespace {
 bool is_bare_drive(std::string_view path) {
@@ -543,12 +554,26 @@ std::string command_tail_upper() {
 }
 
 std::string program_host_path() {
+    if (!state().program_host.empty()) return state().program_host;
     std::error_code ec;
     const auto p = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : p.string();
 }
 
-std::string program_path() { return to_dos(program_host_path()).value_or(""); }
+std::string program_path() {
+    DosState& st = state();
+    if (!st.program_dos) {
+        const auto dos = dos_form(program_host_path(), true);
+        if (!dos) return "";
+        st.program_dos = *dos;
+    }
+    return *st.program_dos;
+}
+
+void set_program_host_path(const std::string& host_path) {
+    forget_program_path();
+    state().program_host = host_path;
+}
 
 void version(int& major, int& minor) {
     major = 6;

@@ -72,6 +72,9 @@ struct NameEntry {
     bool directory = false;
 };
 std::vector<NameEntry> dos_names(const std::string& host_dir);
+// How many times a host directory has been read for its names since the
+// program started: an unchanged directory is read once.
+std::uint64_t folder_reads();
 
 enum class EntryKind { None, File, Directory, Device };
 EntryKind entry_kind(std::string_view dos_path);
@@ -140,10 +143,14 @@ std::string command_tail();
 std::string command_tail_of(const std::vector<std::string>& args);
 // As the DOS-reported form: upper-cased a-z, leading blanks removed.
 std::string command_tail_upper();
-// The DOS form of the running program's path.
+// The DOS form of the running program's path. The first one handed out
+// stays, and always leads back to the program: the names of the folders on
+// its way are kept as they were then (until the drive map changes).
 std::string program_path();
 // The host path of the running program.
 std::string program_host_path();
+// Tests stand the program at another host path ("" = the running executable).
+void set_program_host_path(const std::string& host_path);
 void version(int& major, int& minor);          // 6.22 unless a setting lowers it
 bool stdout_is_console();
 

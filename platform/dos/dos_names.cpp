@@ -1,9 +1,10 @@
 #include "platform/dos/dos_names.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <array>
+#include <unordered_set>
 
-#include "platform/pc/ascii.h"
+#include "platform/pc/cp437.h"
 
 namespace pf::dos::names {
 
@@ -11,7 +12,24 @@ namespace {
 
 constexpr std::string_view kSpecials = "!#$%&'()-@^_`{}~";
 
+// Code-page letters whose capital the code page also has: ü é ä å ç æ ö ñ.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCapitals{{
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+    {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
+}};
+
+constexpr std::array<unsigned char, 256> make_upper_table() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const auto& [small, capital] : kCapitals) t[small] = capital;
+    return t;
+}
+constexpr std::array<unsigned char, 256> kUpper = make_upper_table();
+
+// Bytes above 127 are letters and signs of the code page, which DOS allows.
 bool allowed(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 128) return true;
     if (c >= 'A' && c <= 'Z') return true;
     if (c >= '0' && c <= '9') return true;
     return kSpecials.find(c) != std::string_view::npos;
@@ -26,7 +44,7 @@ bool all_allowed(std::string_view part) {
 // Alias characters: blanks and dots go, anything else DOS refuses becomes "_".
 std::string alias_part(std::string_view part) {
     std::string out;
-    for (char c : ascii_upper(part)) {
+    for (char c : upper_name(part)) {
         if (c == ' ' || c == '.') continue;
         out += allowed(c) ? c : '_';
     }
@@ -57,7 +75,17 @@ std::string alias(const AliasStem& stem, int n) {
     return name;
 }
 
+// Every alias of a stem is made from its first 6 base characters and its
+// extension, so stems that agree there share one counter.
+std::string counter_key(const AliasStem& stem) { return stem.base.substr(0, 6) + "." + stem.ext; }
+
 }  // namespace
+
+std::string upper_name(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+    return out;
+}
 
 bool valid_83(std::string_view name) {
     const auto dot = name.find('.');
@@ -69,7 +97,7 @@ bool valid_83(std::string_view name) {
 }
 
 std::string cut_form(std::string_view name) {
-    const std::string up = ascii_upper(name);
+    const std::string up = upper_name(name);
     const auto dot = up.find('.');
     if (dot == std::string::npos) return up.substr(0, 8);
     const std::string ext = up.substr(dot + 1, 3);
@@ -78,33 +106,131 @@ std::string cut_form(std::string_view name) {
     return cut;
 }
 
-std::vector<std::string> assign(const std::vector<std::string>& host_names) {
-    const std::size_t n = host_names.size();
+CodePageForm code_page_form(std::string_view host_name) {
+    if (auto exact = host_to_cp437_exact(host_name)) return {std::move(*exact), true};
+    return {host_to_cp437(host_name), false};
+}
+
+// ---- Folder ---------------------------------------------------------------
+
+Folder::Folder(std::vector<std::string> sorted_host_names) : hosts_(std::move(sorted_host_names)) {
+    const std::size_t n = hosts_.size();
+    forms_.reserve(n);
+    upper_.reserve(n);
+    for (const auto& h : hosts_) {
+        forms_.push_back(code_page_form(h));
+        upper_.push_back(upper_name(forms_.back().text));
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (forms_[i].whole) first_upper_.emplace(upper_[i], i);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!forms_[i].whole || own_name(i)) continue;
+        const std::string cut = cut_form(forms_[i].text);
+        if (!valid_83(cut)) continue;
+        auto [it, fresh] = cuts_.try_emplace(cut, Cut{i, 0});
+        ++it->second.count;
+    }
+}
+
+bool Folder::own_name(std::size_t i) const {
+    if (!forms_[i].whole || !valid_83(upper_[i])) return false;
+    const auto it = first_upper_.find(upper_[i]);
+    return it != first_upper_.end() && it->second == i;
+}
+
+bool Folder::cut_name(std::size_t i) const {
+    if (!forms_[i].whole || own_name(i)) return false;
+    const std::string cut = cut_form(forms_[i].text);
+    const auto it = cuts_.find(cut);
+    if (it == cuts_.end() || it->second.count != 1) return false;
+    // A valid name of another entry wins over a cut form.
+    return !first_upper_.count(cut);
+}
+
+std::size_t Folder::find_host(std::string_view host_name) const {
+    const auto it = std::lower_bound(hosts_.begin(), hosts_.end(), host_name,
+                                     [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
+    return it != hosts_.end() && *it == host_name ? static_cast<std::size_t>(it - hosts_.begin()) : npos;
+}
+
+std::size_t Folder::find_dos(std::string_view dos_name) const {
+    const std::string up = upper_name(dos_name);
+    if (!valid_83(up)) return npos;
+    if (!pins_.empty()) {
+        all_dos_names();
+        const auto it = by_dos_.find(up);
+        return it == by_dos_.end() ? npos : it->second;
+    }
+    if (const auto own = first_upper_.find(up); own != first_upper_.end()) return own->second;
+    if (const auto cut = cuts_.find(up); cut != cuts_.end() && cut->second.count == 1) return cut->second.index;
+    if (up.find('~') == std::string::npos) return npos;   // every alias holds a "~"
+    all_dos_names();
+    const auto it = by_dos_.find(up);
+    return it == by_dos_.end() ? npos : it->second;
+}
+
+std::size_t Folder::find_ignoring_case(std::string_view name) const {
+    const auto it = first_upper_.find(upper_name(name));
+    return it == first_upper_.end() ? npos : it->second;
+}
+
+std::string Folder::dos_name(std::size_t i) const {
+    if (pins_.empty()) {
+        if (own_name(i)) return upper_[i];
+        if (cut_name(i)) return cut_form(forms_[i].text);
+    }
+    return all_dos_names()[i];
+}
+
+void Folder::pin(std::size_t index, const std::string& dos_name) {
+    if (index >= hosts_.size()) return;
+    pins_[index] = upper_name(dos_name);
+    all_.clear();
+    by_dos_.clear();
+}
+
+const std::vector<std::string>& Folder::all_dos_names() const {
+    const std::size_t n = hosts_.size();
+    if (all_.size() == n) return all_;
     std::vector<std::string> dos(n);
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken;
+    for (const auto& [i, name] : pins_)
+        if (taken.insert(name).second) dos[i] = name;
     // Valid names first: they are their own DOS names (the first of two that
     // differ only in case keeps it).
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string up = ascii_upper(host_names[i]);
-        if (valid_83(up) && taken.insert(up).second) dos[i] = up;
-    }
-    // A cut form is kept only by an entry that has it alone.
-    std::map<std::string, int> cut_count;
     for (std::size_t i = 0; i < n; ++i)
-        if (dos[i].empty()) ++cut_count[cut_form(host_names[i])];
+        if (dos[i].empty() && forms_[i].whole && valid_83(upper_[i]) && taken.insert(upper_[i]).second)
+            dos[i] = upper_[i];
+    // A cut form is kept only by an entry that has it alone.
+    std::unordered_map<std::string, int> cut_count;
+    std::vector<std::string> cut(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!dos[i].empty()) continue;
-        const std::string cut = cut_form(host_names[i]);
-        if (valid_83(cut) && cut_count[cut] == 1 && taken.insert(cut).second) dos[i] = cut;
+        if (!dos[i].empty() || !forms_[i].whole) continue;
+        cut[i] = cut_form(forms_[i].text);
+        ++cut_count[cut[i]];
     }
     for (std::size_t i = 0; i < n; ++i) {
+        if (!dos[i].empty() || cut[i].empty()) continue;
+        if (valid_83(cut[i]) && cut_count[cut[i]] == 1 && taken.insert(cut[i]).second) dos[i] = cut[i];
+    }
+    // The rest get NAME~N in sorted order. Every number below a stem's
+    // counter is taken, so each stem goes on from where it stopped.
+    std::unordered_map<std::string, int> next;
+    for (std::size_t i = 0; i < n; ++i) {
         if (!dos[i].empty()) continue;
-        const AliasStem stem = alias_stem(host_names[i]);
-        int k = 1;
+        const AliasStem stem = alias_stem(forms_[i].text);
+        int& k = next.try_emplace(counter_key(stem), 1).first->second;
         while (!taken.insert(alias(stem, k)).second) ++k;
-        dos[i] = alias(stem, k);
+        dos[i] = alias(stem, k++);
     }
-    return dos;
+    by_dos_.clear();
+    for (std::size_t i = 0; i < n; ++i) by_dos_.emplace(dos[i], i);
+    all_ = std::move(dos);
+    return all_;
+}
+
+std::vector<std::string> assign(const std::vector<std::string>& host_names) {
+    return Folder(host_names).all_dos_names();
 }
 
 }  // namespace pf::dos::names

@@ -1,14 +1,25 @@
 // DOS names for host entries: every entry of a host directory gets exactly
 // one 8.3 name, and every such name stands for one entry. Pure logic over a
 // list of host names, so the rules are testable without a file system.
+//
+// DOS names are code page 437 bytes. A host name is first taken in its
+// code-page form (Müller.txt is M\x81ller.txt, upper-cased MÜLLER.TXT); a
+// host name with a character that has no code-page form gets an alias.
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pf::dos::names {
 
+// A DOS name upper-cased: a-z and the code-page small letters that have a
+// capital in the code page (ü é ä å ç æ ö ñ) to that capital.
+std::string upper_name(std::string_view text);
 // A valid DOS name: a base of 1 to 8 characters and, after one ".", an
 // optional extension of 1 to 3, all of them characters DOS allows.
 bool valid_83(std::string_view name);
@@ -16,6 +27,59 @@ bool valid_83(std::string_view name);
 // base before the first "." to 8 characters, the up to 3 characters after
 // it as the extension. The result may still be invalid (a second ".").
 std::string cut_form(std::string_view name);
+
+// A host name in code page 437 (see pf::host_to_cp437): `whole` when every
+// character has a form, so that the name leads back to the host name.
+struct CodePageForm {
+    std::string text;
+    bool whole = true;
+};
+CodePageForm code_page_form(std::string_view host_name);
+
+// The names of one directory. Built in one pass over its host names (given
+// in sorted order); a valid 8.3 name or a cut form is answered from that
+// pass, and the aliases are handed out, all of them in one more pass, only
+// when one is asked for. An entry may be pinned to a DOS name it was given
+// before: it keeps that name whatever else the directory comes to hold, and
+// the others are named around it.
+class Folder {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit Folder(std::vector<std::string> sorted_host_names);
+
+    const std::vector<std::string>& host_names() const { return hosts_; }
+    // The entry with this host name exactly, or npos.
+    std::size_t find_host(std::string_view host_name) const;
+    // The entry whose DOS name this is (any case), or npos.
+    std::size_t find_dos(std::string_view dos_name) const;
+    // The first entry (sorted order) whose host name in code page 437 is
+    // this name without regard to case, or npos.
+    std::size_t find_ignoring_case(std::string_view name) const;
+    std::string dos_name(std::size_t index) const;
+    // Every DOS name, in the order of the host names.
+    const std::vector<std::string>& all_dos_names() const;
+
+    void pin(std::size_t index, const std::string& dos_name);
+
+private:
+    bool own_name(std::size_t index) const;
+    bool cut_name(std::size_t index) const;
+
+    std::vector<std::string> hosts_;
+    std::vector<CodePageForm> forms_;
+    std::vector<std::string> upper_;          // upper-cased code-page form
+    std::unordered_map<std::string, std::size_t> first_upper_;   // whole names
+    struct Cut {
+        std::size_t index = 0;
+        int count = 0;
+    };
+    std::unordered_map<std::string, Cut> cuts_;   // valid cut forms of entries without a name of their own
+    std::map<std::size_t, std::string> pins_;
+    mutable std::vector<std::string> all_;        // filled on demand
+    mutable std::unordered_map<std::string, std::size_t> by_dos_;
+};
+
 // The DOS name of each host name, in the order given (sorted by the caller):
 // the upper-cased name when valid, else the cut form when valid and no
 // other entry has it, else a NAME~N alias.

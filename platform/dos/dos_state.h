@@ -3,12 +3,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 
 namespace pf::dos {
 
@@ -32,6 +35,11 @@ struct DosState {
     char current = 'C';
     std::array<OpenFile, kLastFile + 1> files;   // index = file number, 0 unused
     std::string last_error;
+    // The running program's DOS path once handed out; its components are
+    // pinned to the names they had then, so the path leads back to the
+    // program however its folders' neighbours change.
+    std::optional<std::string> program_dos;
+    std::string program_host;   // tests stand the program elsewhere; "" = the running executable
 };
 
 // The record, filled from the settings on first use.
@@ -59,6 +67,19 @@ std::string current_host_dir();
 
 // The host path names a directory (through links).
 bool is_host_dir(const std::string& host);
+
+// The names of a host directory and the type of each entry as the listing
+// gives it (DT_DIR, DT_LNK, ...; DT_UNKNOWN where the file system tells none).
+struct FolderNames {
+    names::Folder names;
+    std::vector<unsigned char> types;
+};
+// The names of a host directory as it is now: read in one pass and kept
+// while its times show no change. nullptr when it cannot be read.
+std::shared_ptr<FolderNames> folder_names(const std::string& host_dir);
+// Keeps an entry's DOS name from now on (see DosState::program_dos).
+void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name);
+void clear_pins();
 
 // Host PATH entries, in order.
 std::vector<std::string> host_path_dirs();

@@ -101,7 +101,7 @@ TEST(Names, EachEntryGetsOneDosName) {
         {{"DOCUMENT", "Documents"}, {"DOCUMENT", "DOCUME~1"}},
         // Names that differ only in case: the first keeps the name.
         {{"README", "readme"}, {"README", "README~1"}},
-        {{".bashrc", "a b.txt", "caf\xc3\xa9.txt", "x.tar.gz"}, {"BASHRC~1", "AB~1.TXT", "CAF__~1.TXT", "X.TAR"}},
+        {{".bashrc", "a b.txt", "x.tar.gz"}, {"BASHRC~1", "AB~1.TXT", "X.TAR"}},
     };
     for (const auto& c : cases) EXPECT_EQ(pf::dos::names::assign(c.hosts), c.dos);
 }

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/tests/dos_world.h"
+#include "platform/pc/cp437.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pf::dos::names::Folder;
+
+// The host's text as UTF-8 or not, for the life of the object.
+class HostText {
+public:
+    explicit HostText(bool utf8) : old_(pf::host_text_is_utf8()) { pf::set_host_text_utf8(utf8); }
+    ~HostText() { pf::set_host_text_utf8(old_); }
+    void set(bool utf8) { pf::set_host_text_utf8(utf8); }
+
+private:
+    bool old_;
+};
+
+// n names "stem0".."stem<n-1>" (n <= 10, so they sort as numbered).
+std::vector<std::string> numbered(const std::string& stem, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(stem + std::to_string(i));
+    return out;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Folders in sorted order and the DOS name each entry gets: its own name
+// when valid, its cut form when valid and no one else's, else NAME~N
+// numbered in sorted order.
+TEST(Names, ClashingLongNamesCutFormsAndAliasesInSortedOrder) {
+    struct Case {
+        std::vector<std::string> hosts;
+        std::vector<std::string> dos;
+    } cases[] = {
+        // One stem past nine: the base gives up a character for the number.
+        {{"file_with_long_name_1", "file_with_long_name_10", "file_with_long_name_11", "file_with_long_name_2",
+          "file_with_long_name_3", "file_with_long_name_4", "file_with_long_name_5", "file_with_long_name_6",
+          "file_with_long_name_7", "file_with_long_name_8", "file_with_long_name_9"},
+         {"FILE_W~1", "FILE_W~2", "FILE_W~3", "FILE_W~4", "FILE_W~5", "FILE_W~6", "FILE_W~7", "FILE_W~8", "FILE_W~9",
+          "FILE_~10", "FILE_~11"}},
+        // Two stems that agree in five characters meet at ~10.
+        {joined(numbered("abcdef_long_", 10), numbered("abcdeg_long_", 10)),
+         {"ABCDEF~1", "ABCDEF~2", "ABCDEF~3", "ABCDEF~4", "ABCDEF~5", "ABCDEF~6", "ABCDEF~7", "ABCDEF~8", "ABCDEF~9",
+          "ABCDE~10", "ABCDEG~1", "ABCDEG~2", "ABCDEG~3", "ABCDEG~4", "ABCDEG~5", "ABCDEG~6", "ABCDEG~7", "ABCDEG~8",
+          "ABCDEG~9", "ABCDE~11"}},
+        // A valid name that looks like an alias keeps it; the aliases go round it.
+        {{"ABCDEF~2", "abcdef_long_0", "abcdef_long_1", "abcdef_long_2"}, {"ABCDEF~2", "ABCDEF~1", "ABCDEF~3", "ABCDEF~4"}},
+        // Cut forms: kept when alone and free, else aliases.
+        {{"index.htm", "index.html"}, {"INDEX.HTM", "INDEX~1.HTM"}},
+        {{"a.html", "a.htmx", "b.html"}, {"A~1.HTM", "A~2.HTM", "B.HTM"}},
+        {{"My Document.text", "My Documents.text"}, {"MYDOCU~1.TEX", "MYDOCU~2.TEX"}},
+        {{"Makefile.am.in", "README", "readme"}, {"MAKEFI~1.IN", "README", "README~1"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pf::dos::names::assign(c.hosts), c.dos) << c.hosts.front();
+}
+
+// With a UTF-8 host a name is taken in code page 437: é is byte 0x82, its
+// capital É 0x90; ü 0x81, Ü 0x9A; ï 0x8B has no capital in the code page.
+// A name with a character the code page lacks gets an alias.
+TEST(Names, HostNamesBeyondAsciiAreTakenInTheCodePage) {
+    HostText utf8(true);
+    const std::vector<std::string> hosts = {"M\xc3\xbcller.txt", "_uro.txt", "caf\xc3\xa9.txt", "na\xc3\xafve",
+                                            "x\xff.txt", "\xe2\x82\xacuro.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt"};
+    const std::vector<std::string> dos = {"M\x9a" "LLER.TXT", "_URO.TXT", "CAF\x90.TXT", "NA\x8bVE",
+                                          "X_~1.TXT", "_URO~1.TXT", "__~1.TXT"};
+    EXPECT_EQ(pf::dos::names::assign(hosts), dos);
+    // Under a locale that is not UTF-8 the bytes are the code page's as they are.
+    utf8.set(false);
+    EXPECT_EQ(pf::dos::names::assign({"caf\xe9.txt", "x\xc3\xa9"}), (std::vector<std::string>{"CAF\xe9.TXT", "X\xc3\xa9"}));
+}
+
+// Every DOS name leads back to its entry, in any case, whichever way it
+// was made, and a name nobody has finds nothing.
+TEST(Names, EveryDosNameLeadsBackToItsEntry) {
+    HostText utf8(true);
+    const std::vector<std::string> hosts = {"ABCDEF~2",     "Documents",  "M\xc3\xbcller.txt", "README",
+                                            "abcdef_long_0", "abcdef_long_1", "index.htm",     "index.html", "readme"};
+    const Folder f(hosts);
+    const auto dos = f.all_dos_names();
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        EXPECT_EQ(f.find_host(hosts[i]), i);
+        EXPECT_EQ(f.dos_name(i), dos[i]);
+        // Asked one at a time, by a fresh folder that has handed out nothing yet.
+        EXPECT_EQ(Folder(hosts).find_dos(dos[i]), i) << dos[i];
+        EXPECT_EQ(Folder(hosts).dos_name(i), dos[i]) << dos[i];
+        std::string lower = dos[i];
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        EXPECT_EQ(f.find_dos(lower), i) << lower;
+    }
+    EXPECT_EQ(f.find_dos("m\x81ller.txt"), 2u);
+    for (const char* none : {"ABCDEF~4", "INDEX~2.HTM", "DOCUMENTS", "NOPE", "DOCUME~1", ""})
+        EXPECT_EQ(f.find_dos(none), Folder::npos) << none;
+    EXPECT_EQ(f.find_ignoring_case("documents"), 1u);
+    EXPECT_EQ(f.find_host("nope"), Folder::npos);
+}
+
+// A pinned entry keeps its name when a sibling that sorts before it comes;
+// the others are named around it and stay one name each.
+TEST(Names, APinnedEntryKeepsItsNameAndTheOthersGoRoundIt) {
+    Folder grown({"project-a0", "project-a1", "project-b1", "project-b2"});
+    grown.pin(3, "PROJEC~3");
+    EXPECT_EQ(grown.all_dos_names(), (std::vector<std::string>{"PROJEC~1", "PROJEC~2", "PROJEC~4", "PROJEC~3"}));
+    EXPECT_EQ(grown.find_dos("PROJEC~3"), 3u);
+    EXPECT_EQ(grown.find_dos("PROJEC~4"), 2u);
+}
+
+void backdate(const std::string& path) {
+    const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), hour_ago, 0), 0);
+}
+
+TEST(Names, AFolderIsReadAgainOnlyWhenItsTimesShowAChange) {
+    dostest::World w;
+    w.map('C', "c");
+    pf::dos::set_current_drive('C');
+    w.file("c/docs/Readme.txt");
+    backdate(w.host("c/docs"));
+    backdate(w.host("c"));
+    ASSERT_TRUE(pf::dos::to_host("C:\\DOCS\\README.TXT"));
+
+    // Unchanged: the names kept answer every look.
+    const auto reads = pf::dos::folder_reads();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pf::dos::to_host("C:\\DOCS\\README.TXT"), w.host("c/docs/Readme.txt"));
+        EXPECT_EQ(pf::dos::to_dos(w.host("c/docs/Readme.txt")), "C:\\DOCS\\README.TXT");
+        EXPECT_FALSE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+    }
+    EXPECT_EQ(pf::dos::folder_reads(), reads);
+
+    // Changed since the last look: read again, the new entry is there.
+    w.file("c/docs/Other.txt");
+    EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 1);
+    // Changed too recently for its times to tell a later change: every look reads.
+    EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 2);
+
+    // A name that leaves is gone at the next look, its times set back or not.
+    fs::remove(w.host("c/docs/Other.txt"));
+    backdate(w.host("c/docs"));
+    EXPECT_FALSE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 3);
+    EXPECT_FALSE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 3);
+}
+
+// A host name in the code page: its DOS name leads back to it, and a new
+// file typed in the code page is made under its UTF-8 name.
+TEST(Names, CodePageNamesCrossToTheHostBothWays) {
+    dostest::World w;
+    HostText utf8(true);
+    w.map('C', "c");
+    pf::dos::set_current_drive('C');
+    const std::string mueller = w.file("c/M\xc3\xbcller.txt", "x");
+    const std::string euro = w.file("c/\xe2\x82\xac.txt", "y");
+    EXPECT_EQ(pf::dos::to_dos(mueller), "C:\\M\x9a" "LLER.TXT");
+    EXPECT_EQ(pf::dos::to_host("C:\\M\x9a" "LLER.TXT"), mueller);
+    EXPECT_EQ(pf::dos::to_host("c:\\m\x81ller.txt"), mueller);
+    EXPECT_EQ(pf::dos::to_dos(euro), "C:\\_~1.TXT");
+    EXPECT_EQ(pf::dos::to_host("C:\\_~1.TXT"), euro);
+    EXPECT_EQ(pf::dos::to_host("C:\\\x8e" "rger.txt"), w.host("c/\xc3\x84rger.txt"));
+
+    utf8.set(false);
+    EXPECT_EQ(pf::dos::to_host("C:\\\x8e" "rger.txt"), w.host("c/\x8erger.txt"));
+}
+
+// The program's own DOS path is handed out once and leads back to the
+// program however the folders beside it come and go.
+TEST(ProgramPath, AlwaysLeadsBackToTheProgramWhileSiblingsComeAndGo) {
+    dostest::World w;
+    w.dir("root/project-b1");
+    const std::string exe = w.file("root/project-b2/VIEWER.EXE", "MZ");
+    const std::string ini = w.file("root/project-b2/TAVI.INI", "/MONO");
+    w.map('C', "root");
+    pf::dos::set_current_drive('C');
+    struct Restore {
+        ~Restore() { pf::dos::set_program_host_path(""); }
+    } restore;
+    pf::dos::set_program_host_path(exe);
+    const std::string self = pf::dos::program_path();
+    EXPECT_EQ(self, "C:\\PROJEC~2\\VIEWER.EXE");
+    for (int i = 0; i < 20; ++i) {
+        const std::string sibling = w.dir("root/project-a" + std::to_string(i % 3));
+        EXPECT_EQ(pf::dos::program_path(), self);
+        EXPECT_EQ(pf::dos::to_host(self), exe);
+        EXPECT_EQ(pf::dos::to_host("C:\\PROJEC~2\\TAVI.INI"), ini);
+        EXPECT_TRUE(pf::dos::file_exists(self));
+        // Every other folder still has a name of its own that leads to it.
+        const auto other = pf::dos::to_dos(sibling);
+        ASSERT_TRUE(other);
+        EXPECT_NE(*other, "C:\\PROJEC~2");
+        EXPECT_EQ(pf::dos::to_host(*other), sibling);
+        fs::remove(sibling);
+        EXPECT_EQ(pf::dos::to_host(self), exe);
+    }
+}
+
+}  // namespace
