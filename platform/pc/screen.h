@@ -73,7 +73,9 @@ public:
     // driver watches to give the pointer the whole new screen.
     std::uint64_t mode_sets() const { return mode_sets_; }
 
-    // Bumped on every change, so the mirror knows when to look.
+    // Counts the changes: each cell write that alters the cell, and each
+    // fill, scroll, reset and setting of the cursor, rows, adapter, blink or
+    // font. A cell write of what the cell already holds counts none.
     std::uint64_t generation() const { return generation_; }
 
     // The program has taken the screen (first key read or direct write).

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
     pf::start(pf::Place::Primary, argc, argv);
-    tavi::VIEWMAIN(argc, argv);
+    tavi::VIEWMAIN();
 }

@@ -62,9 +62,7 @@ LoadedDocument document_or_end() {
 
 }  // namespace
 
-void VIEWMAIN(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+void VIEWMAIN() {
     ViewState& s = vs();
     s.LineEndTable.fill(0);
     s.RowMode = 20;

@@ -3,7 +3,8 @@
 
 namespace tavi {
 
-// Runs the viewer and ends the program; it does not return.
-[[noreturn]] void VIEWMAIN(int argc, char** argv);
+// Runs the viewer on the command line that the start-up handed to the
+// platform, and ends the program; it does not return.
+[[noreturn]] void VIEWMAIN();
 
 }  // namespace tavi

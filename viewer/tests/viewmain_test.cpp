@@ -467,7 +467,7 @@ TEST(ViewMainChild, Run) {
 
     int code = -1;
     try {
-        tavi::VIEWMAIN(0, nullptr);
+        tavi::VIEWMAIN();
     } catch (const Ended& e) {
         code = e.code;
     }
