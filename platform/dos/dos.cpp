@@ -527,8 +527,8 @@ std::string env(std::string_view name) {
         }
         return out;
     }
-    const char* v = std::getenv(std::string(name).c_str());
-    return v ? std::string(v) : std::string();
+    const char* v = std::getenv(cp437_to_host(name).c_str());
+    return v ? host_to_cp437(v) : std::string();
 }
 
 std::string command_tail_of(const std::vector<std::string>& args) {
@@ -543,7 +543,7 @@ std::string command_tail_of(const std::vector<std::string>& args) {
 
 std::string command_tail() {
     std::vector<std::string> args;
-    for (int i = 1; i < arg_count(); ++i) args.emplace_back(arg_values()[i]);
+    for (int i = 1; i < arg_count(); ++i) args.push_back(host_to_cp437(arg_values()[i]));
     return command_tail_of(args);
 }
 

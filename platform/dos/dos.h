@@ -134,12 +134,15 @@ std::string last_error_text();
 
 // ---- Process --------------------------------------------------------------
 
-// An environment variable; PATH comes in DOS form (entries joined with ";").
+// An environment variable, in code page 437; PATH comes in DOS form
+// (entries joined with ";").
 std::string env(std::string_view name);
-// The command tail as DOS stores it: one blank and the arguments joined by
-// blanks (empty without arguments); an argument holding a blank is quoted.
+// The command tail as DOS stores it: one blank and the arguments (in code
+// page 437) joined by blanks (empty without arguments); an argument
+// holding a blank is quoted.
 std::string command_tail();
-// The same for a given argument list (without the program's name).
+// The same for a given argument list in code page 437 (without the
+// program's name).
 std::string command_tail_of(const std::vector<std::string>& args);
 // As the DOS-reported form: upper-cased a-z, leading blanks removed.
 std::string command_tail_upper();

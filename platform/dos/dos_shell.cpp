@@ -6,9 +6,12 @@
 // prompt, its messages) goes straight to standard output, typed lines come
 // from standard input one byte at a time (so a program it starts gets the
 // rest), and PAUSE reads one key with the terminal in raw mode. At the end
-// of input the prompt ends as EXIT would.
+// of input the prompt ends as EXIT would. Inside, its text is code page
+// 437, as the command lines it is given; what it writes and reads, and the
+// arguments of the programs it starts, are the host's text.
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <poll.h>
 #include <termios.h>
@@ -19,6 +22,7 @@
 #include "platform/dos/dos_spawn.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ascii.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/ignored_signals.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
@@ -29,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void out(std::string_view text) { write_all(STDOUT_FILENO, text); }
+void out(std::string_view text) { write_all(STDOUT_FILENO, cp437_to_host(text)); }
 
 // Reads up to the line end; false at the end of input with nothing read.
 bool read_line(std::string& line) {
@@ -43,6 +47,7 @@ bool read_line(std::string& line) {
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = host_to_cp437(line);
     return true;
 }
 
@@ -83,8 +88,11 @@ std::string refusal(std::size_t length) {
            std::to_string(kMaxCommand) + ").";
 }
 
+// `program` is a host path, `args` are DOS text.
 bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
-    const Spawned s = spawn(program, args, {.cwd = current_host_dir()});
+    std::vector<std::string> host_args;
+    for (const auto& a : args) host_args.push_back(cp437_to_host(a));
+    const Spawned s = spawn(program, host_args, {.cwd = current_host_dir()});
     if (s.pid < 0) {
         error = s.error;
         return false;
@@ -98,7 +106,7 @@ std::string find_in(const std::string& dir, const std::string& word) {
     const std::string up = ascii_upper(word);
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (ascii_upper(it->path().filename().string()) != up) continue;
+        if (ascii_upper(host_to_cp437(it->path().filename().string())) != up) continue;
         if (is_executable_file(it->path().string())) return it->path().string();
     }
     return "";
@@ -195,11 +203,11 @@ void interactive() {
 }
 
 // COMSPEC as a host path, as a DOS path of an existing file, or else as a
-// name looked up along PATH.
+// name looked up along PATH; a host path or name is taken as the host has it.
 std::string comspec_program(const std::string& comspec) {
-    if (comspec.find('/') != std::string::npos) return comspec;
-    if (entry_kind(comspec) == EntryKind::File) return *to_host(comspec);
-    return comspec;
+    if (comspec.find('/') == std::string::npos && entry_kind(comspec) == EntryKind::File) return *to_host(comspec);
+    const char* host = std::getenv("COMSPEC");
+    return host ? std::string(host) : cp437_to_host(comspec);
 }
 
 bool run_comspec(const std::string& comspec, const std::string& command) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/system.h"
 
 namespace testing_dos {
@@ -70,10 +71,11 @@ inline std::string read_host_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The program's arguments for one test.
+// The program's arguments for one test, as a UTF-8 host gives them.
 class ProgramArgs {
 public:
     explicit ProgramArgs(std::vector<std::string> args) : args_(std::move(args)) {
+        pf::set_host_text_utf8(true);
         args_.insert(args_.begin(), "viewer");
         for (std::string& a : args_) ptrs_.push_back(a.data());
         ptrs_.push_back(nullptr);

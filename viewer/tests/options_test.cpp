@@ -82,7 +82,7 @@ const Case kCases[] = {
      kDefaults + "/M  /I\\docs\\my.ini", "Reading C:\\DOCS\\MY.INI..."},
     {"/INUL:", {"/INUL:"}, std::nullopt, {{"TAVI.INI", "/T\r\n"}}, kDefaults + "/INUL:", ""},
     {"/inull", {"/inull"}, std::nullopt, {{"TAVI.INI", "/T\r\n"}}, kDefaults + "/inull", ""},
-    {"accented tail upper-cased by the platform", {"/TITLE=\x81" "ber"}, std::nullopt, {},
+    {"accented tail upper-cased by the platform", {"/TITLE=über"}, std::nullopt, {},
      kDefaults + "/TITLE=\x81" "BER", ""},
 };
 

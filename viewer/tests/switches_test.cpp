@@ -152,7 +152,7 @@ TEST_F(Switches, AcceptedWords) {
         {{"/1E300"}, [] { EXPECT_EQ(vs().StartLine, 32767); }},
         {{"/PRN"}, [] { EXPECT_EQ(vs().PrinterPort, "RN"); }},
         {{"/PORT=lpt2:"}, [] { EXPECT_EQ(vs().PrinterPort, "LPT2:"); }},
-        {{"/p\x81x"}, [] { EXPECT_EQ(vs().PrinterPort, "\x9AX"); }},
+        {{"/püx"}, [] { EXPECT_EQ(vs().PrinterPort, "\x9AX"); }},
         {{"/PTYPE=HP"}, [] { EXPECT_EQ(vs().PrinterPort, "LPT1:"); }},
         {{"/TITLE=My", "Doc"}, [] { EXPECT_EQ(vs().Title, "My"); }},
         {{"/TITLE=My Doc"}, [] { EXPECT_EQ(vs().Title, "My Doc"); }},

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/dos/dos.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/system.h"
 #include "platform/dos/tests/dos_world.h"
@@ -18,8 +19,10 @@ TEST(CommandTail, AsDosStoresItAndAsItReportsIt) {
         {{}, "", ""},
         {{"/mono", "c:\\docs\\a.txt"}, " /mono c:\\docs\\a.txt", "/MONO C:\\DOCS\\A.TXT"},
         {{"/title=My Help", "x"}, " \"/title=My Help\" x", "\"/TITLE=MY HELP\" X"},
-        {{"", "\xe4"}, " \"\" \xe4", "\"\" \xe4"},   // only a-z change case
+        {{"", "ä"}, " \"\" \x84", "\"\" \x84"},   // code page 437; only a-z change case
+        {{"5€", "\xe4x"}, " 5? ?x", "5? ?X"},         // no code-page form, not UTF-8
     };
+    pf::set_host_text_utf8(true);
     for (const auto& c : cases) {
         std::vector<std::string> words{"viewer"};
         words.insert(words.end(), c.args.begin(), c.args.end());
@@ -29,7 +32,9 @@ TEST(CommandTail, AsDosStoresItAndAsItReportsIt) {
         pf::set_args(static_cast<int>(words.size()), argv.data());
         EXPECT_EQ(pf::dos::command_tail(), c.tail);
         EXPECT_EQ(pf::dos::command_tail_upper(), c.upper);
-        EXPECT_EQ(pf::dos::command_tail_of(c.args), c.tail);
+        std::vector<std::string> dos_args;
+        for (const auto& a : c.args) dos_args.push_back(pf::host_to_cp437(a));
+        EXPECT_EQ(pf::dos::command_tail_of(dos_args), c.tail);
     }
     pf::set_args(0, nullptr);
 }
@@ -54,6 +59,17 @@ TEST(Process, EnvironmentWithPathInDosForm) {
     EXPECT_EQ(pf::dos::env("PATH"), "C:\\TOOLS;D:\\LONGBI~1");
     EXPECT_EQ(pf::dos::env("TAVI"), "/MONO /Q");
     EXPECT_EQ(pf::dos::env("SEVENQ_SURELY_UNSET"), "");
+}
+
+// Values come in code page 437 from a UTF-8 host, as they are from any other.
+TEST(Process, EnvironmentValuesInTheCodePage) {
+    dostest::World w;
+    w.env("TAVI", "/TITLE=Müller ½");
+    pf::set_host_text_utf8(true);
+    EXPECT_EQ(pf::dos::env("TAVI"), "/TITLE=M\x81ller \xAB");
+    pf::set_host_text_utf8(false);
+    EXPECT_EQ(pf::dos::env("TAVI"), "/TITLE=Müller ½");
+    pf::set_host_text_utf8(true);
 }
 
 TEST(Process, StandardOutputConsoleOrRedirected) {

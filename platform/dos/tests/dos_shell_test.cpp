@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dos.h"
+#include "platform/pc/cp437.h"
 #include "platform/dos/tests/dos_world.h"
 
 namespace {
@@ -24,6 +25,7 @@ struct Shell : ::testing::Test {
     std::string stdin_left;   // what the interpreter left unread
 
     void SetUp() override {
+        pf::set_host_text_utf8(true);
         w.map('C', "c");
         w.dir("c/Work");
         pf::dos::set_current_drive('C');
@@ -159,6 +161,30 @@ TEST_F(Shell, ComspecThatCannotStartIsReported) {
     EXPECT_EQ(stdin_left, "x");   // the message stays until a key
     EXPECT_NE(out.find("Cannot start the command interpreter"), std::string::npos);
     EXPECT_NE(pf::dos::last_error_text().find("missing.com"), std::string::npos);
+}
+
+// Command lines are code page 437; the host programs, the terminal and the
+// typed lines speak UTF-8.
+TEST_F(Shell, TextCrossesToTheHostInItsOwnEncoding) {
+    w.env("COMSPEC", w.script("bin/command.com", recorder(w.host("log"), "comspec")));
+    run("ECHO caf\x82 \xAB");
+    EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><ECHO café ½>\n");
+
+    w.unset("COMSPEC");
+    fs::remove(w.host("log"));
+    w.script("bin/Müller", recorder(w.host("log"), "rec"));
+    EXPECT_EQ(run("ECHO M\x81ller"), "Müller\n");
+    EXPECT_EQ(run("m\x81ller caf\x82"), "");                  // found without regard to case
+    EXPECT_EQ(run("", "m\xc3\xbcller \xc3\xa9t\xc3\xa9\nexit\n"), "C:\\WORK>C:\\WORK>");
+    EXPECT_EQ(w.read("log"), "rec " + w.host("c/Work") + "<café>\nrec " + w.host("c/Work") + "<été>\n");
+}
+
+TEST_F(Shell, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
+    pf::set_host_text_utf8(false);
+    w.env("COMSPEC", w.script("bin/command.com", recorder(w.host("log"), "comspec")));
+    run("ECHO caf\x82");
+    pf::set_host_text_utf8(true);
+    EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><ECHO caf\x82>\n");
 }
 
 }  // namespace
