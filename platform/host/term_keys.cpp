@@ -99,6 +99,7 @@ std::optional<Key> find_tilde(int number) {
 struct Step {
     std::size_t used = 0;
     std::optional<Event> event;
+    bool refused = false;   // a typed character the keyboard cannot give
 };
 
 Event key_event(std::string text) {
@@ -245,29 +246,17 @@ std::string alt_key(char c) {
     return "";
 }
 
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
-    if (lead >= 0xC2) return 2;
-    return 0;
-}
-
-// A typed character beyond ASCII: its code page 437 byte, or nothing.
+// A typed character beyond ASCII: its code page 437 byte. One without a
+// byte there rings the bell; a broken UTF-8 byte is dropped.
 Step parse_utf8(std::string_view s) {
-    const std::size_t len = utf8_length(static_cast<unsigned char>(s[0]));
-    if (len == 0) return {1, std::nullopt};
-    if (s.size() < len) return {};
-    char32_t ch = static_cast<unsigned char>(s[0]) & (0x3F >> (len - 1));
-    for (std::size_t i = 1; i < len; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80) return {i, std::nullopt};
-        ch = (ch << 6) | (c & 0x3F);
-    }
+    const Utf8Char c = decode_utf8(s);
+    if (c.status == Utf8Char::Status::Short) return {};
+    if (c.status == Utf8Char::Status::Bad) return {c.length, std::nullopt};
     // Only the characters of bytes 128-255: a typed picture must not act as
     // a control key (a typed note sign as Enter).
-    const int byte = cp437_from_unicode(ch);
-    if (byte < 128) return {len, std::nullopt};
-    return key_step(len, std::string(1, static_cast<char>(byte)));
+    const int byte = cp437_from_unicode(c.ch);
+    if (byte < 128) return {c.length, std::nullopt, true};
+    return key_step(c.length, std::string(1, static_cast<char>(byte)));
 }
 
 Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
@@ -318,6 +307,7 @@ void KeyDecoder::decode(bool final, std::deque<Event>& out) {
             st.used = 1;   // an unfinished character: drop its first byte
         }
         if (st.event) out.push_back(*st.event);
+        if (st.refused) refused_ = true;
         pos += st.used;
     }
     buf_.erase(0, pos);
@@ -329,5 +319,11 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Event>& out) {
 }
 
 void KeyDecoder::flush(std::deque<Event>& out) { decode(true, out); }
+
+bool KeyDecoder::take_refused() {
+    const bool was = refused_;
+    refused_ = false;
+    return was;
+}
 
 }  // namespace pf::term

@@ -21,12 +21,16 @@ public:
     // No more bytes came within the delay: take the kept bytes as they stand
     // (a lone ESC is the Esc key).
     void flush(std::deque<Event>& out);
+    // True once after a typed character that has no code page 437 byte
+    // (the euro sign): it gives no key, and the bell should say so.
+    bool take_refused();
 
 private:
     void decode(bool final, std::deque<Event>& out);
     std::string buf_;
     bool left_ = false;    // mouse buttons held, as the reports tell
     bool right_ = false;
+    bool refused_ = false;
     friend struct MouseParse;
 };
 

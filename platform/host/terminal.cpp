@@ -369,6 +369,7 @@ bool TerminalBackend::read_input(std::deque<Event>& out) {
         if (n > 0) {
             const std::size_t before = out.size();
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
+            if (decoder_.take_refused()) bell_ = true;
             adjust_mouse_events(out, before);
             continue;
         }

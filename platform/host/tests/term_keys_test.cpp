@@ -199,6 +199,38 @@ TEST(KeyDecoder, TypedCharactersBecomeTheirCodePageBytes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"\x82", "\x9c", "\xdb", "a"}));
 }
 
+// A typed character that gives no key is told by the bell, once per burst;
+// keys and broken bytes are not.
+TEST(KeyDecoder, ACharacterWithoutACodePageByteIsRefused) {
+    const struct {
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"\xe2\x82\xac", true},          // the euro sign
+        {"a\xe6\x97\xa5" "b", true},     // a CJK letter among keys
+        {"\xe2\x98\xba", true},          // the smiley picture: no key either
+        {"\xc3\xa9x", false},
+        {"\xff\x80", false},
+        {"\x1b[A", false},
+    };
+    for (const auto& c : cases) {
+        pf::term::KeyDecoder d;
+        std::deque<Event> out;
+        d.feed(c.bytes, out);
+        d.flush(out);
+        EXPECT_EQ(d.take_refused(), c.refused) << hex(c.bytes);
+        EXPECT_FALSE(d.take_refused()) << hex(c.bytes);
+    }
+    // Split across two reads, the character is still one refusal.
+    pf::term::KeyDecoder d;
+    std::deque<Event> out;
+    d.feed("\xe2\x82", out);
+    EXPECT_FALSE(d.take_refused());
+    d.feed("\xac", out);
+    EXPECT_TRUE(d.take_refused());
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
     struct Step {
         std::string bytes;
