@@ -58,6 +58,20 @@ const SlotValue kSlotValues[] = {
 
 }  // namespace
 
+std::optional<std::string> terminator_named(const std::string& name) {
+    struct Named {
+        const char* name;
+        const char* bytes;
+    };
+    static const Named kNamed[] = {{"CRLF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    std::string upper = name;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const Named& n : kNamed)
+        if (upper == n.name) return std::string(n.bytes);
+    return std::nullopt;
+}
+
 std::string package_bytes(std::string& program, std::uint64_t image_end,
                           const std::string& document_text, const PackageRequest& request) {
     if (image_end > program.size()) return "The viewer is shorter than its own load image.";
@@ -67,9 +81,14 @@ std::string package_bytes(std::string& program, std::uint64_t image_end,
         if (!error.empty()) return error;
     }
 
+    // The document's bytes as they are: its own line terminator (or the
+    // one the request names), nothing converted.
     tavi::DocumentSource source;
     source.glyphs = shipped_logo();
-    source.lines = tavi::split_lines(document_text);
+    source.terminator = request.terminator.empty() ? tavi::find_terminator(document_text) : request.terminator;
+    tavi::SplitResult split = tavi::split_document(document_text, source.terminator);
+    if (!split.error.ok) return "The help document cannot be packaged: " + split.error.message;
+    source.lines = std::move(split.lines);
     tavi::EncodeResult doc = tavi::encode_document(source);
     if (!doc.error.ok) return "The help document cannot be packaged: " + doc.error.message;
 
@@ -87,7 +106,9 @@ std::string package(const PackageRequest& request) {
     std::string text;
     if (!read_file(request.document_path, text)) return "Cannot read " + request.document_path + ".";
     std::optional<std::uint64_t> end = pf::dos::load_image_end(request.viewer_path);
-    if (!end) return request.viewer_path + " is not an executable whose load image can be found.";
+    if (!end)
+        return request.viewer_path +
+               " is not an executable whose load image can be found (or its header is damaged).";
 
     std::string error = package_bytes(program, *end, text, request);
     if (!error.empty()) return request.document_path + ": " + error;

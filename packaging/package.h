@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace textcomp {
@@ -17,7 +18,12 @@ struct PackageRequest {
     std::string title;
     std::string date = "11/07/19 08:56";
     std::string switches = "/-MONO /PLPT1: /DOS . ***";
+    // The document's line terminator; empty: that of its first line end.
+    std::string terminator;
 };
+
+// The terminator an option names: CRLF, LF or CR (any case); nullopt else.
+std::optional<std::string> terminator_named(const std::string& name);
 
 // Fills the patch fields of `program` (whose load image ends at
 // `image_end`) and replaces everything behind that end by the appended

@@ -2,6 +2,11 @@
 //
 //   textcomp --viewer FILE --document FILE --title TEXT --output FILE
 //            [--program TEXT] [--date TEXT] [--switches TEXT] [--glyph-file FILE]
+//            [--terminator CRLF|LF|CR]
+//
+// The document is stored byte for byte with its own line terminator (that
+// of its first line end unless --terminator names it); every line, the
+// last one included, must end in it.
 //   textcomp --glyph-file FILE      (the development glyph file alone)
 #include <cstdio>
 #include <cstring>
@@ -29,12 +34,18 @@ const Option kOptions[] = {
 
 int usage() {
     std::fputs("usage: textcomp --viewer FILE --document FILE --title TEXT --output FILE\n"
-               "                [--program TEXT] [--date TEXT] [--switches TEXT] [--glyph-file FILE]\n",
+               "                [--program TEXT] [--date TEXT] [--switches TEXT] [--glyph-file FILE]\n"
+               "                [--terminator CRLF|LF|CR]\n",
                stderr);
     return 2;
 }
 
 bool set_option(textcomp::PackageRequest& request, const char* name, const char* value) {
+    if (std::strcmp(name, "--terminator") == 0) {
+        const std::optional<std::string> bytes = textcomp::terminator_named(value);
+        if (bytes) request.terminator = *bytes;
+        return bytes.has_value();
+    }
     for (const Option& o : kOptions) {
         if (std::strcmp(o.name, name) != 0) continue;
         request.*(o.field) = value;

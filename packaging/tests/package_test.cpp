@@ -16,6 +16,7 @@
 #include "packaging/package.h"
 #include "packaging/patching.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/tests/elf_fixture.h"
 
 namespace textcomp {
 namespace {
@@ -74,7 +75,7 @@ TEST(Patching, RefusesMissingTwiceAndTooLong) {
 TEST(Package, AppendsAtTheImageEndAndReadsBack) {
     const std::string image = fake_image();
     std::string program = image + "old bytes behind the image";
-    const std::string text = "one\r\n\r\nthree\n";
+    const std::string text = "one\r\n\r\nthree\r\n";
     ASSERT_EQ(package_bytes(program, image.size(), text, shipped("Title")), "");
 
     EXPECT_EQ(find_field_value(program, tavi::PatchProgramName), "C:\\UTIL\\");
@@ -91,6 +92,54 @@ TEST(Package, AppendsAtTheImageEndAndReadsBack) {
     EXPECT_TRUE(r.document.logo_runs.empty());
     EXPECT_EQ(program.substr(static_cast<std::size_t>(r.document.text_start)),
               "one\r\n\r\nthree\r\n");
+}
+
+// The document's bytes are stored as they are, with its own line
+// terminator: the text behind the header is the document byte for byte.
+TEST(Package, StoresTheDocumentByteForByte) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string named;   // the terminator an option names, "" = found
+        std::string terminator;
+        int lines;
+    };
+    const Case cases[] = {
+        {"LF", "one\n\nthree\twith a tab\n", "", "\n", 3},
+        {"CR LF", "one\r\ntwo\r\n", "", "\r\n", 2},
+        {"CR", "one\rtwo\r", "", "\r", 2},
+        {"CR inside a CR LF line", "first\r\ncarriage\rreturn\r\n", "", "\r\n", 2},
+        {"CR LF lines named LF", "one\r\ntwo\r\n", "\n", "\n", 2},
+        {"empty", "", "", "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string image = fake_image();
+        std::string program = image;
+        PackageRequest request = shipped("T");
+        request.terminator = c.named;
+        ASSERT_EQ(package_bytes(program, image.size(), c.text, request), "") << c.what;
+        tavi::ReadResult r =
+            tavi::read_document(std::string_view(program).substr(image.size()), image.size());
+        ASSERT_TRUE(r.error.ok) << c.what << ": " << r.error.message;
+        EXPECT_EQ(r.document.terminator, c.terminator) << c.what;
+        EXPECT_EQ(r.document.line_count, c.lines) << c.what;
+        EXPECT_EQ(program.substr(static_cast<std::size_t>(r.document.text_start)), c.text) << c.what;
+    }
+}
+
+// What the format cannot hold is refused, naming the line.
+TEST(Package, RefusesALastLineWithoutTheTerminator) {
+    const std::string cases[] = {"one\ntwo", "one\r\ntwo\n", "single"};
+    for (const std::string& text : cases) {
+        std::string program = fake_image();
+        const std::string error = package_bytes(program, program.size(), text, shipped("T"));
+        EXPECT_NE(error.find("Line "), std::string::npos) << text << ": " << error;
+        EXPECT_EQ(program, fake_image());
+    }
+    EXPECT_EQ(terminator_named("crlf"), std::optional<std::string>("\r\n"));
+    EXPECT_EQ(terminator_named("LF"), std::optional<std::string>("\n"));
+    EXPECT_EQ(terminator_named("Cr"), std::optional<std::string>("\r"));
+    EXPECT_EQ(terminator_named("LFCR"), std::nullopt);
 }
 
 TEST(Package, RefusesADocumentBeyondTheLimits) {
@@ -142,7 +191,9 @@ TEST_P(BuiltProgram, CarriesItsDocumentAndPatchValues) {
     EXPECT_EQ(tavi::get_u32(file, static_cast<std::size_t>(*end) + 62), 4u);
 
     // The LineEndTable finds every line of the document, stored with CR LF.
-    const std::vector<std::string> lines = tavi::split_lines(text);
+    const tavi::SplitResult split = tavi::split_document(text, "\r\n");
+    ASSERT_TRUE(split.error.ok) << split.error.message;
+    const std::vector<std::string>& lines = split.lines;
     ASSERT_EQ(d.line_count, static_cast<std::int16_t>(lines.size()));
     EXPECT_EQ(d.terminator_length, 2);
     std::size_t widest = 0;
@@ -165,34 +216,86 @@ TEST_P(BuiltProgram, CarriesItsDocumentAndPatchValues) {
     EXPECT_EQ(find_field_value(image, tavi::PatchDefaultSwitches), "/-MONO /PLPT1: /DOS . ***");
 
     // The help documents are plain ASCII and name their maker.
-    for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127));
+    for (char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127));
     EXPECT_NE(text.find("the 7Q shells project"), std::string::npos);
 }
 
-// A help program whose document was cut short ends with a message and 255
-// instead of reading past the end of its file.
+// A help program whose document or whose program header is damaged ends
+// with a message and 255 at once, instead of reading past the end of its
+// file or walking a table that the header makes endless.
 TEST(BuiltProgramDamaged, EndsWithAMessageAndExitCode255) {
     namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*damage)(std::string&);
+    };
+    const Case cases[] = {
+        {"document cut short", [](std::string& f) { f.resize(f.size() - 100); }},
+        {"section count from section 0 that overflows the table size",
+         [](std::string& f) {
+             const std::uint64_t shoff = tavi::get_u32(f, elftest::kShoff);
+             elftest::put(f, elftest::kShnum, 0, 2);
+             elftest::put(f, static_cast<std::size_t>(shoff) + elftest::kShSize, 0x0400000000000001u, 8);
+         }},
+        {"section table past the end",
+         [](std::string& f) { elftest::put(f, elftest::kShoff, f.size() - 10, 8); }},
+        {"section whose offset and size wrap",
+         [](std::string& f) {
+             const std::size_t first = static_cast<std::size_t>(tavi::get_u32(f, elftest::kShoff)) +
+                                       elftest::kSectionEntry;
+             elftest::put(f, first + elftest::kShType, 1, 4);
+             elftest::put(f, first + elftest::kShOffset, 0xFFFFFFFFFFFFFF00u, 8);
+             elftest::put(f, first + elftest::kShSize, 0x200, 8);
+         }},
+    };
     const fs::path dir = fs::temp_directory_path() / ("sevenq_package_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path copy = dir / "7QF12HLP";
-    std::string file = read_file(std::string(SEVENQ_BIN_DIR) + "/7QF12HLP");
-    ASSERT_GT(file.size(), 100u);
-    file.resize(file.size() - 100);
-    {
-        std::ofstream out(copy, std::ios::binary);
-        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    const std::string shipped = read_file(std::string(SEVENQ_BIN_DIR) + "/7QF12HLP");
+    ASSERT_GT(shipped.size(), 100u);
+    for (const Case& c : cases) {
+        const fs::path copy = dir / "7QF12HLP";
+        std::string file = shipped;
+        c.damage(file);
+        {
+            std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+            out.write(file.data(), static_cast<std::streamsize>(file.size()));
+        }
+        fs::permissions(copy, fs::perms::owner_all);
+        const fs::path messages = dir / "messages";
+        // A program that spins is stopped by the bound, and fails the test.
+        const std::string command = "timeout 20 '" + copy.string() + "' </dev/null >'" +
+                                    messages.string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        std::string said = read_file(messages.string());
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 255) << c.what;
+        EXPECT_NE(said.find("damaged or missing"), std::string::npos) << c.what << ": " << said;
     }
-    fs::permissions(copy, fs::perms::owner_all);
-    const fs::path messages = dir / "messages";
-    const std::string command =
-        "'" + copy.string() + "' </dev/null >'" + messages.string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    std::string said = read_file(messages.string());
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 255);
-    EXPECT_NE(said.find("damaged or missing"), std::string::npos) << said;
+}
+
+// The packaging tool reads the viewer's header as carefully: a crafted
+// header ends the run at once with a message, and no output is made.
+TEST(Package, RefusesAViewerWhoseHeaderIsDamaged) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sevenq_crafted_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string viewer = elftest::sound_elf64();
+    elftest::put(viewer, elftest::kShnum, 0, 2);
+    elftest::section(viewer, 600, 0, 0, 0, 0x0400000000000001u);
+    {
+        std::ofstream(dir / "viewer", std::ios::binary) << viewer;
+        std::ofstream(dir / "doc.txt", std::ios::binary) << "a line\n";
+    }
+    PackageRequest r = shipped("T");
+    r.viewer_path = (dir / "viewer").string();
+    r.document_path = (dir / "doc.txt").string();
+    r.output_path = (dir / "out").string();
+    const std::string error = package(r);
+    EXPECT_NE(error.find("viewer"), std::string::npos) << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BuiltProgram,

@@ -177,9 +177,14 @@ bool run_command(const std::string& command);
 // ---- Executables ----------------------------------------------------------
 
 // The end of the load image from an executable's first bytes: the MZ header
-// (words at offsets 2 and 4) or our ELF header (the furthest of the section
-// header table and the sections). nullopt when neither.
+// (words at offsets 2 and 4) or our ELF header (the furthest of the header
+// tables and the extents they name). nullopt when neither, and for a header
+// that names anything outside the file (a damaged one): every offset, size
+// and count is checked against the file's size.
 std::optional<std::uint64_t> load_image_end(const std::string& host_path);
+// The same for a file already open under a DOS file number, read through
+// that open file (positioned reads: its position stays).
+std::optional<std::uint64_t> load_image_end(int file_number);
 std::optional<std::uint64_t> mz_image_end(std::uint16_t bytes_in_last_page, std::uint16_t pages);
 
 }  // namespace pf::dos

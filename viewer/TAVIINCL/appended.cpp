@@ -37,8 +37,8 @@ DocumentError check_source(const DocumentSource& s) {
     if (logo_runs_cut_short(s.logo_runs))
         return fail("The logo screen ends in a byte 0 without an attribute byte.");
     for (std::size_t k = 0; k < s.lines.size(); ++k) {
-        if (s.lines[k].find(s.terminator[0]) != std::string::npos)
-            return fail("Line " + std::to_string(k + 1) + " holds a line terminator byte.");
+        if (s.lines[k].find(s.terminator) != std::string::npos)
+            return fail("Line " + std::to_string(k + 1) + " holds the line terminator.");
     }
     return {};
 }
@@ -65,19 +65,31 @@ void put_u16(std::string& out, std::uint16_t value) {
     out.push_back(static_cast<char>(value >> 8));
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
+std::string find_terminator(std::string_view text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || text.substr(end, 2) == "\r\n") return "\r\n";
+    return std::string(1, text[end]);
+}
+
+SplitResult split_document(std::string_view text, std::string_view terminator) {
+    SplitResult r;
+    if (terminator.empty()) {
+        r.error = fail("The line terminator must be one or two bytes and hold no blank.");
+        return r;
+    }
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t lf = text.find('\n', start);
-        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        std::size_t cut = end;
-        if (lf != std::string_view::npos && cut > start && text[cut - 1] == '\r') --cut;
-        lines.emplace_back(text.substr(start, cut - start));
-        if (lf == std::string_view::npos) break;
-        start = lf + 1;
+        const std::size_t end = text.find(terminator, start);
+        if (end == std::string_view::npos) {
+            r.error = fail("Line " + std::to_string(r.lines.size() + 1) +
+                           " does not end in the document's line terminator; the last line needs one too.");
+            r.lines.clear();
+            return r;
+        }
+        r.lines.emplace_back(text.substr(start, end - start));
+        start = end + terminator.size();
     }
-    return lines;
+    return r;
 }
 
 EncodeResult encode_glyph_block(const GlyphSet& g) {
@@ -138,36 +150,65 @@ EncodeResult encode_document(const DocumentSource& s) {
     return r;
 }
 
-GlyphResult read_glyph_block(std::string_view bytes) {
+namespace {
+
+// The glyphs and LogoText behind a GlyphBlock's head (t, g): `body` holds
+// the 17 x g glyph bytes and then the t bytes of LogoText.
+GlyphSet glyphs_of(std::string_view body, std::size_t g, std::size_t t) {
+    GlyphSet set;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < g; ++i) {
+        GlyphEntry e;
+        e.code = static_cast<std::uint8_t>(body[at]);
+        for (int row = 0; row < kGlyphRows; ++row)
+            e.rows[row] = static_cast<std::uint8_t>(body[at + 1 + row]);
+        set.glyphs.push_back(e);
+        at += kGlyphEntrySize;
+    }
+    set.logo_text = std::string(body.substr(at, t));
+    return set;
+}
+
+}  // namespace
+
+AppendedBytes appended_in(std::string_view bytes) {
+    AppendedBytes a;
+    a.size = static_cast<std::int64_t>(bytes.size());
+    a.read = [bytes](std::int64_t at, std::size_t count, std::string& out) {
+        if (at < 0 || static_cast<std::uint64_t>(at) > bytes.size() ||
+            count > bytes.size() - static_cast<std::size_t>(at))
+            return false;
+        out.assign(bytes.substr(static_cast<std::size_t>(at), count));
+        return true;
+    };
+    return a;
+}
+
+GlyphResult read_glyph_block(const AppendedBytes& appended, std::int64_t at) {
     GlyphResult r;
-    if (bytes.size() < static_cast<std::size_t>(kGlyphBlockHead)) {
+    std::string head;
+    if (at < 0 || appended.size - at < kGlyphBlockHead || !appended.read(at, kGlyphBlockHead, head)) {
         r.error = fail("The glyph block is cut short.");
         return r;
     }
-    std::uint32_t length = get_u32(bytes, 0);
-    std::size_t t = static_cast<std::uint8_t>(bytes[4]);
-    std::size_t g = static_cast<std::uint8_t>(bytes[5]);
+    const std::size_t t = static_cast<std::uint8_t>(head[4]);
+    const std::size_t g = static_cast<std::uint8_t>(head[5]);
     if (g > static_cast<std::size_t>(kMaxGlyphs)) {
         r.error = fail("The glyph block holds more than 5 glyphs.");
         return r;
     }
-    std::size_t expected = kGlyphBlockHead + kGlyphEntrySize * g + t;
-    if (length != expected || bytes.size() < expected) {
-        r.error = fail("The glyph block's length does not match its contents.");
+    const std::size_t body_size = kGlyphEntrySize * g + t;
+    std::string body;
+    if (appended.size - at - kGlyphBlockHead < static_cast<std::int64_t>(body_size) ||
+        !appended.read(at + kGlyphBlockHead, body_size, body)) {
+        r.error = fail("The glyph block is cut short.");
         return r;
     }
-    std::size_t at = kGlyphBlockHead;
-    for (std::size_t i = 0; i < g; ++i) {
-        GlyphEntry e;
-        e.code = static_cast<std::uint8_t>(bytes[at]);
-        for (int row = 0; row < kGlyphRows; ++row)
-            e.rows[row] = static_cast<std::uint8_t>(bytes[at + 1 + row]);
-        r.glyphs.glyphs.push_back(e);
-        at += kGlyphEntrySize;
-    }
-    r.glyphs.logo_text = std::string(bytes.substr(at, t));
+    r.glyphs = glyphs_of(body, g, t);
     return r;
 }
+
+GlyphResult read_glyph_block(std::string_view bytes) { return read_glyph_block(appended_in(bytes), 0); }
 
 LogoRuns split_logo_runs(std::string_view runs) {
     LogoRuns out;
@@ -191,28 +232,32 @@ LogoRuns split_logo_runs(std::string_view runs) {
 
 namespace {
 
-// The DocumentHeader and the offsets, from `at` within `appended`.
-DocumentError read_header(std::string_view appended, std::size_t at, std::int64_t image_end,
+// The DocumentHeader and the offsets, from `at` within the appended part.
+// The header's length field is not used: the line count says how many
+// offsets follow.
+DocumentError read_header(const AppendedBytes& appended, std::int64_t at, std::int64_t image_end,
                           LoadedDocument& d) {
-    if (appended.size() - at < static_cast<std::size_t>(kDocumentHeaderHead))
+    std::string head;
+    if (appended.size - at < kDocumentHeaderHead || !appended.read(at, kDocumentHeaderHead, head))
         return fail("The document header is cut short.");
-    std::uint32_t header_length = get_u32(appended, at);
-    std::int16_t n = static_cast<std::int16_t>(get_u16(appended, at + 4));
+    const std::int16_t n = static_cast<std::int16_t>(get_u16(head, 4));
     if (n < 0 || n > kMaxDocumentLines) return fail("The document's line count is out of range.");
-    std::size_t offsets = 4 * (static_cast<std::size_t>(n) + 1);
-    if (header_length != kDocumentHeaderHead + offsets)
-        return fail("The document header's length does not match its line count.");
-    if (appended.size() - at < header_length) return fail("The line offsets are cut short.");
+    const std::int64_t offsets_size = 4 * (static_cast<std::int64_t>(n) + 1);
+    const std::int64_t header_length = kDocumentHeaderHead + offsets_size;
+    std::string offsets;
+    if (appended.size - at < header_length ||
+        !appended.read(at + kDocumentHeaderHead, static_cast<std::size_t>(offsets_size), offsets))
+        return fail("The line offsets are cut short.");
 
-    std::string term(appended.substr(at + 10, 2));
+    std::string term = head.substr(10, 2);
     while (!term.empty() && term.back() == ' ') term.pop_back();
     if (term.empty()) return fail("The document has no line terminator.");
 
-    const std::int64_t text_start = image_end + static_cast<std::int64_t>(at + header_length);
-    const std::int64_t text_length = static_cast<std::int64_t>(appended.size() - at - header_length);
+    const std::int64_t text_start = image_end + at + header_length;
+    const std::int64_t text_length = appended.size - at - header_length;
     const std::int64_t tl = static_cast<std::int64_t>(term.size());
     d.line_count = n;
-    d.widest_line = get_i32(appended, at + 6);
+    d.widest_line = get_i32(head, 6);
     d.terminator = term;
     d.terminator_length = static_cast<std::int16_t>(tl);
     d.text_start = static_cast<std::int32_t>(text_start);
@@ -220,9 +265,10 @@ DocumentError read_header(std::string_view appended, std::size_t at, std::int64_
         return fail("The document's widest line is out of range.");
 
     std::int64_t previous = 0;
+    d.line_ends.reserve(static_cast<std::size_t>(n) + 1);
     for (std::size_t k = 0; k <= static_cast<std::size_t>(n); ++k) {
-        std::int64_t stored = get_i32(appended, at + kDocumentHeaderHead + 4 * k);
-        bool good = k == 0 ? stored == 1 - tl : stored >= previous + tl;
+        const std::int64_t stored = get_i32(offsets, 4 * k);
+        const bool good = k == 0 ? stored == 1 - tl : stored >= previous + tl;
         if (!good) return fail("The line offsets are out of order.");
         previous = stored;
         d.line_ends.push_back(static_cast<std::int32_t>(stored + text_start));
@@ -233,41 +279,46 @@ DocumentError read_header(std::string_view appended, std::size_t at, std::int64_
 
 }  // namespace
 
-ReadResult read_document(std::string_view appended, std::int64_t image_end) {
+ReadResult read_document(const AppendedBytes& appended, std::int64_t image_end) {
     ReadResult r;
-    if (image_end < 0 ||
-        image_end + static_cast<std::int64_t>(appended.size()) > kMaxFilePosition) {
+    if (image_end < 0 || appended.size < 0 || appended.size > kMaxFilePosition - image_end) {
         r.error = fail("The program file is too large for a document.");
         return r;
     }
-    if (appended.empty()) {
+    if (appended.size == 0) {
         r.error = fail("No document is appended to this program.");
         return r;
     }
-    GlyphResult g = read_glyph_block(appended);
+    GlyphResult g = read_glyph_block(appended, 0);
     if (!g.error.ok) {
         r.error = g.error;
         return r;
     }
     r.document.glyphs = std::move(g.glyphs);
-    std::size_t at = get_u32(appended, 0);
+    std::string field;
+    appended.read(0, 4, field);
+    const std::int64_t at = get_u32(field, 0);   // L1: where the logo screen block starts
 
-    if (appended.size() - at < static_cast<std::size_t>(kLogoBlockHead)) {
+    if (appended.size - at < kLogoBlockHead || !appended.read(at, kLogoBlockHead, field)) {
         r.error = fail("The logo screen block is cut short.");
         return r;
     }
-    std::uint32_t l2 = get_u32(appended, at);
-    if (l2 < static_cast<std::uint32_t>(kLogoBlockHead) || appended.size() - at < l2) {
+    const std::int64_t l2 = get_u32(field, 0);
+    if (l2 < kLogoBlockHead || appended.size - at < l2 ||
+        !appended.read(at + kLogoBlockHead, static_cast<std::size_t>(l2 - kLogoBlockHead), r.document.logo_runs)) {
         r.error = fail("The logo screen block's length is out of range.");
         return r;
     }
-    r.document.logo_runs = std::string(appended.substr(at + kLogoBlockHead, l2 - kLogoBlockHead));
     if (logo_runs_cut_short(r.document.logo_runs)) {
         r.error = fail("The logo screen ends in a byte 0 without an attribute byte.");
         return r;
     }
     r.error = read_header(appended, at + l2, image_end, r.document);
     return r;
+}
+
+ReadResult read_document(std::string_view appended, std::int64_t image_end) {
+    return read_document(appended_in(appended), image_end);
 }
 
 }  // namespace tavi

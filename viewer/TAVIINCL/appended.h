@@ -5,7 +5,8 @@
 //                    glyph count g, g x (code + 16 bitmap rows), LogoText
 //   LogoScreenBlock  length L2 (32 bits, counts itself, 4 = no logo screen),
 //                    runs: byte 0, attribute byte, text up to the next 0
-//   DocumentHeader   header length 12 + 4 x (N + 1), line count N (16 bits),
+//   DocumentHeader   header length 12 + 4 x (N + 1) (written so, not read),
+//                    line count N (16 bits),
 //                    widest line (32 bits), terminator (2 bytes, a one-byte
 //                    terminator padded with a blank), N + 1 line offsets
 //   text             the N lines, each followed by the terminator
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +61,7 @@ struct DocumentSource {
     GlyphSet glyphs;
     std::string logo_runs;                 // the LogoScreenBlock's runs; empty = no logo screen
     std::string terminator = "\r\n";       // 1 or 2 bytes, no blanks
-    std::vector<std::string> lines;        // without terminators
+    std::vector<std::string> lines;        // without terminators, none holding one
 };
 
 // A document as the viewer holds it, with the in-memory line-end entries.
@@ -97,9 +99,18 @@ struct GlyphResult {
 
 // ---- Writing ----------------------------------------------------------------
 
-// The lines of a text with LF or CR LF line ends; a last line without a line
-// end still counts, and a final line end adds no empty line.
-std::vector<std::string> split_lines(std::string_view text);
+// The line terminator a text uses: that of its first line end (CR LF, LF or
+// a CR alone); CR LF for a text without any.
+std::string find_terminator(std::string_view text);
+
+struct SplitResult {
+    DocumentError error;
+    std::vector<std::string> lines;
+};
+// The lines of a text in which every line ends in `terminator`, bytes as
+// they are (a CR or LF that is no part of the terminator stays in its
+// line). Refused, naming the line, when the last line has no terminator.
+SplitResult split_document(std::string_view text, std::string_view terminator);
 
 // The GlyphBlock alone (also the layout of the development glyph file).
 EncodeResult encode_glyph_block(const GlyphSet& glyphs);
@@ -108,12 +119,28 @@ EncodeResult encode_document(const DocumentSource& source);
 
 // ---- Reading ----------------------------------------------------------------
 
-// A GlyphBlock from the first bytes of `bytes` (more may follow).
-GlyphResult read_glyph_block(std::string_view bytes);
+// Where the reader finds the appended part: its size, and a read of `count`
+// bytes at an offset within it (false unless all of them were read). The
+// reader asks only for the blocks, the header and the line offsets, never
+// for the text.
+struct AppendedBytes {
+    std::int64_t size = 0;
+    std::function<bool(std::int64_t at, std::size_t count, std::string& out)> read;
+};
+// Over bytes in memory.
+AppendedBytes appended_in(std::string_view bytes);
 
-// The appended document from `appended`, the bytes from the end of the load
-// image to the end of the file; `image_end` is that end's file offset, from
-// which TextStart is counted. Never reads outside `appended`.
+// A GlyphBlock from the first bytes of `bytes` (more may follow). Its
+// length field is not used: the counts say what the block holds.
+GlyphResult read_glyph_block(std::string_view bytes);
+// The GlyphBlock at `at` within the appended part.
+GlyphResult read_glyph_block(const AppendedBytes& appended, std::int64_t at);
+
+// The appended document, the bytes from the end of the load image to the
+// end of the file; `image_end` is that end's file offset, from which
+// TextStart is counted. Every block, the header and every line offset are
+// checked to lie inside the appended part; the text is not read.
+ReadResult read_document(const AppendedBytes& appended, std::int64_t image_end);
 ReadResult read_document(std::string_view appended, std::int64_t image_end);
 
 // The logo screen's runs. `first_byte_bad` is set (and nothing returned) when

@@ -2,33 +2,35 @@
 
 #include <algorithm>
 
+#include "TAVIINCL/docread.h"
 #include "platform/dos/dos.h"
 
 namespace tavi {
 
-bool read_appended_part(int file_number, const std::string& host_path, std::string& appended,
-                        std::int64_t& image_end) {
-    std::optional<std::uint64_t> end = pf::dos::load_image_end(host_path);
-    std::int64_t length = pf::dos::length(file_number);
+std::optional<ProgramPart> appended_part(int file_number) {
+    const std::optional<std::uint64_t> end = pf::dos::load_image_end(file_number);
+    const std::int64_t length = pf::dos::length(file_number);
     // Compared unsigned: a damaged header may name an end past any signed size.
-    if (!end || length < 0 || *end > static_cast<std::uint64_t>(length)) return false;
-    image_end = static_cast<std::int64_t>(*end);
-    appended.assign(static_cast<std::size_t>(length - image_end), '\0');
-    if (!pf::dos::seek(file_number, image_end)) return false;
-    std::int64_t got = pf::dos::read(file_number, appended.data(),
-                                     static_cast<std::int64_t>(appended.size()));
-    return got == static_cast<std::int64_t>(appended.size());
+    if (!end || length < 0 || *end > static_cast<std::uint64_t>(length)) return std::nullopt;
+    ProgramPart part;
+    part.image_end = static_cast<std::int64_t>(*end);
+    part.bytes.size = length - part.image_end;
+    const std::int64_t base = part.image_end;
+    part.bytes.read = [file_number, base](std::int64_t at, std::size_t count, std::string& out) {
+        out = read_at(file_number, base + at + 1, static_cast<std::int64_t>(count));
+        return out.size() == count;
+    };
+    return part;
 }
 
-ReadResult read_program_document(int file_number, const std::string& host_path) {
-    std::string appended;
-    std::int64_t image_end = 0;
-    if (!read_appended_part(file_number, host_path, appended, image_end)) {
+ReadResult read_program_document(int file_number) {
+    const std::optional<ProgramPart> part = appended_part(file_number);
+    if (!part) {
         ReadResult r;
         r.error = {false, "The program file cannot be read."};
         return r;
     }
-    return read_document(appended, image_end);
+    return read_document(part->bytes, part->image_end);
 }
 
 void copy_document(const LoadedDocument& d, ViewState& s) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "TAVIINCL/appended.h"
@@ -11,14 +12,19 @@
 
 namespace tavi {
 
-// The bytes of an open file (a DOS file number) from its load-image end to
-// its end. `image_end` receives that end. False when the file is no
-// executable we know or cannot be read.
-bool read_appended_part(int file_number, const std::string& host_path, std::string& appended,
-                        std::int64_t& image_end);
+// The part of an open program file (a DOS file number) behind its load
+// image, read on demand through that open file.
+struct ProgramPart {
+    std::int64_t image_end = 0;   // 0-based file offset of the load image's end
+    AppendedBytes bytes;
+};
+// nullopt when the file is no executable we know, its header is damaged,
+// or it cannot be read.
+std::optional<ProgramPart> appended_part(int file_number);
 
-// The document read from an open program file.
-ReadResult read_program_document(int file_number, const std::string& host_path);
+// The document read from an open program file: its blocks, header and line
+// offsets, checked against the file's size; the text stays in the file.
+ReadResult read_program_document(int file_number);
 
 // The ViewState's document fields and LineEndTable from a loaded document.
 void copy_document(const LoadedDocument& d, ViewState& s);

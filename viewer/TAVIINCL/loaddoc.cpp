@@ -31,15 +31,19 @@ void logo_error() {
 
 }  // namespace
 
-ReadResult open_document() {
-    const std::string path = exe_path();
-    if (path.empty() || pf::dos::open(kDocumentFile, path, pf::dos::Mode::Binary) != pf::dos::Ok) {
+ReadResult open_document(const std::string& program_path) {
+    // Read only: the document is never written, and a missing name is not
+    // made. The one open file serves every read of the document after.
+    if (program_path.empty() ||
+        pf::dos::open(kDocumentFile, program_path, pf::dos::Mode::Input) != pf::dos::Ok) {
         ReadResult r;
         r.error = {false, "The program file cannot be opened."};
         return r;
     }
-    return read_program_document(kDocumentFile, pf::dos::program_host_path());
+    return read_program_document(kDocumentFile);
 }
+
+ReadResult open_document() { return open_document(exe_path()); }
 
 std::string logo_prompt_row() {
     const std::string prompt = kLogoPrompt;

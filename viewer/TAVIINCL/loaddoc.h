@@ -13,9 +13,13 @@ namespace tavi {
 inline constexpr const char* kLogoPrompt = "Press a key to continue, Esc to quit";
 inline constexpr const char* kLogoError = "Error in Logo screen--no initial color setting";
 
-// Opens the running program as the document file and reads its appended
-// document, checked whole. On failure the result names what is wrong.
+// Opens the running program as the document file (file 1, for reading
+// only) and reads its appended document: the blocks, the header and the
+// line offsets, checked against the file's size. The text is read later,
+// through the same open file. On failure the result names what is wrong.
 ReadResult open_document();
+// The same for the program file of this DOS path.
+ReadResult open_document(const std::string& program_path);
 
 // Shows `document` (read by open_document): the logo screen first, then the
 // view from StartLine. Returns when viewing ends, after Esc at the logo

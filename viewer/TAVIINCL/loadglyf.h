@@ -20,7 +20,8 @@ inline constexpr const char* kDevGlyphFile = "TAVIGLYF.BIN";
 bool is_development_program(const std::string& exe_path);
 
 // Loads the glyphs of block `block_number` (1 = the GlyphBlock) behind the
-// program's load image, or of `glyph_file` in the development setting, and
+// load image of the open document file (file 1, read through that open
+// file, not opened again), or of `glyph_file` in the development setting, and
 // sets `logo_text`. Does nothing without a VGA or below DOS 3, or when the
 // block cannot be read (the LogoText then stays empty).
 void LOADGLYF(const std::string& glyph_file, std::int16_t& block_number, std::string& logo_text);
@@ -35,6 +36,7 @@ void install_glyphs(const GlyphSet& glyphs, std::string& logo_text);
 GlyphResult read_glyph_file(const std::string& dos_name);
 
 // The glyph block `block_number` (1-based) within the appended part.
+GlyphResult glyph_block_at(const AppendedBytes& appended, int block_number);
 GlyphResult glyph_block_at(std::string_view appended, int block_number);
 
 }  // namespace tavi

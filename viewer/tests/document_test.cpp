@@ -2,13 +2,22 @@
 // on damaged bytes, the writer's limits, the glyph block and the patch fields.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "TAVIINCL/appended.h"
 #include "TAVIINCL/docfile.h"
+#include "TAVIINCL/docread.h"
+#include "TAVIINCL/loaddoc.h"
 #include "TAVIINCL/loadglyf.h"
 #include "TAVIINCL/patchfields.h"
 #include "TAVIINCL/viewstate.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/screen.h"
+#include "platform/dos/tests/elf_fixture.h"
 #include "viewer/tests/dosworld.h"
 
 namespace tavi {
@@ -155,12 +164,11 @@ TEST(Document, DamagedFieldsAreRefused) {
     const std::string good = encoded(crlf_source());  // 4 lines: header at 66
     const std::size_t h = 66;
     const Damage cases[] = {
-        {"glyph block length", 0, 32, 61},
+        {"glyph block length cutting into the logo block", 0, 32, 61},
         {"glyph block past the end", 0, 32, 100000},
         {"six glyphs", 4, 16, 0x0600u | static_cast<std::uint8_t>(good[4])},
         {"logo block below 4", 62, 32, 3},
         {"logo block past the end", 62, 32, 0x7FFFFFFF},
-        {"header length", h, 32, 12},
         {"line count over 16000", h + 4, 16, 16001},
         {"negative line count", h + 4, 16, 0xFFFF},
         {"line count past the offsets", h + 4, 16, 200},
@@ -178,6 +186,71 @@ TEST(Document, DamagedFieldsAreRefused) {
         EXPECT_FALSE(read_document(bytes, 0).error.ok) << c.what;
     }
     EXPECT_TRUE(read_document(good, 0).error.ok);
+}
+
+// The header's length field and the glyph block's length say nothing the
+// counts do not: whatever they hold, the document reads as written, as long
+// as the glyph block's length still leads to the logo screen block.
+TEST(Document, LengthFieldsThatAreNotUsedAreAccepted) {
+    const std::string good = encoded(crlf_source());  // header at 66
+    const ReadResult want = read_document(good, 0);
+    ASSERT_TRUE(want.error.ok);
+    for (std::uint32_t header_length : {0u, 12u, 99u, 0xFFFFFFFFu}) {
+        std::string bytes = good;
+        std::string field;
+        put_u32(field, header_length);
+        bytes.replace(66, 4, field);
+        ReadResult r = read_document(bytes, 0);
+        ASSERT_TRUE(r.error.ok) << header_length << ": " << r.error.message;
+        EXPECT_EQ(r.document.line_ends, want.document.line_ends);
+        EXPECT_EQ(r.document.text_start, want.document.text_start);
+    }
+    // A glyph block longer than its contents: the logo screen block follows
+    // at its length, the glyphs come from its counts.
+    std::string padded = good;
+    padded.insert(62, "pad");
+    std::string field;
+    put_u32(field, 65);
+    padded.replace(0, 4, field);
+    ReadResult r = read_document(padded, 0);
+    ASSERT_TRUE(r.error.ok) << r.error.message;
+    EXPECT_EQ(r.document.glyphs.logo_text, crlf_source().glyphs.logo_text);
+    EXPECT_EQ(r.document.glyphs.glyphs.size(), 3u);
+    EXPECT_EQ(r.document.text_start, want.document.text_start + 3);
+    // The glyph block alone, whatever its length field holds.
+    for (std::uint32_t length : {0u, 61u, 1000u}) {
+        std::string block = good.substr(0, 62);
+        field.clear();
+        put_u32(field, length);
+        block.replace(0, 4, field);
+        GlyphResult g = read_glyph_block(block);
+        ASSERT_TRUE(g.error.ok) << length;
+        EXPECT_EQ(g.glyphs.glyphs.size(), 3u);
+        EXPECT_EQ(g.glyphs.logo_text, crlf_source().glyphs.logo_text);
+    }
+}
+
+// The reader asks for the blocks, the header and the line offsets only,
+// never for a byte of the text, however long the text.
+TEST(Document, TheTextIsNotRead) {
+    DocumentSource s = crlf_source();
+    s.lines.assign(2000, std::string(300, 't'));
+    const std::string bytes = encoded(s);
+    std::int64_t furthest = 0;
+    AppendedBytes source = appended_in(bytes);
+    AppendedBytes watched;
+    watched.size = source.size;
+    watched.read = [&](std::int64_t at, std::size_t count, std::string& out) {
+        furthest = std::max(furthest, at + static_cast<std::int64_t>(count));
+        return source.read(at, count, out);
+    };
+    ReadResult r = read_document(watched, 5000);
+    ASSERT_TRUE(r.error.ok) << r.error.message;
+    EXPECT_EQ(furthest, r.document.text_start - 5000);
+    EXPECT_EQ(r.document.line_count, 2000);
+    // A text cut short is still found without reading it.
+    watched.size -= 1;
+    EXPECT_FALSE(read_document(watched, 5000).error.ok);
 }
 
 TEST(Document, LogoRunsEndingInAByteZeroAreRefused) {
@@ -216,8 +289,12 @@ TEST(Document, WriterRefusesWhatBreaksTheLimits) {
     s.terminator = "";
     cases.push_back({"no terminator", s});
     s = crlf_source();
-    s.lines[1] = "stray\rreturn";
-    cases.push_back({"terminator byte in a line", s});
+    s.lines[1] = "stray\r\nline end";
+    cases.push_back({"terminator in a line", s});
+    s = crlf_source();
+    s.terminator = "\n";
+    s.lines[1] = "stray\nline end";
+    cases.push_back({"one-byte terminator in a line", s});
     for (const Case& c : cases) {
         EncodeResult r = encode_document(c.source);
         EXPECT_FALSE(r.error.ok) << c.what;
@@ -226,22 +303,46 @@ TEST(Document, WriterRefusesWhatBreaksTheLimits) {
     s = crlf_source();
     s.lines.assign(16000, "");
     EXPECT_TRUE(encode_document(s).error.ok);
+    // A byte of the terminator alone is a byte of the line, kept.
+    s = crlf_source();
+    s.lines[1] = "stray\rreturn and \nfeed";
+    EXPECT_TRUE(encode_document(s).error.ok);
 }
 
-TEST(Document, SplitLines) {
+// The document's own terminator is found from its first line end, and the
+// lines keep every byte that is no part of it.
+TEST(Document, SplitsOnTheDocumentsOwnTerminator) {
     struct Case {
         std::string text;
+        std::string terminator;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\r\n\r\nc", {"a", "", "c"}},
-        {"\n", {""}},
-        {"mixed\nends\r\n", {"mixed", "ends"}},
+        {"", "\r\n", {}},
+        {"a\nb\n", "\n", {"a", "b"}},
+        {"a\r\nb\r\n", "\r\n", {"a", "b"}},
+        {"a\r\n\r\nc\r\n", "\r\n", {"a", "", "c"}},
+        {"\n", "\n", {""}},
+        {"a\rb\r", "\r", {"a", "b"}},
+        // Bytes that are no part of the terminator stay where they are.
+        {"mixed\nends\r\n", "\n", {"mixed", "ends\r"}},
+        {"first\r\ncr\rinside\r\nlf\ninside\r\n", "\r\n", {"first", "cr\rinside", "lf\ninside"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(split_lines(c.text), c.lines) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(find_terminator(c.text), c.terminator) << c.text;
+        SplitResult r = split_document(c.text, c.terminator);
+        EXPECT_TRUE(r.error.ok) << c.text << ": " << r.error.message;
+        EXPECT_EQ(r.lines, c.lines) << c.text;
+    }
+    // A last line without the terminator cannot be stored as it is.
+    const std::pair<std::string, std::string> unended[] = {
+        {"a\nb", "Line 2"}, {"no end", "Line 1"}, {"a\r\nb\n", "Line 2"}};
+    for (const auto& [text, line] : unended) {
+        SplitResult r = split_document(text, find_terminator(text));
+        EXPECT_FALSE(r.error.ok) << text;
+        EXPECT_NE(r.error.message.find(line + " "), std::string::npos) << r.error.message;
+        EXPECT_TRUE(r.lines.empty());
+    }
 }
 
 TEST(Document, CopyIntoViewState) {
@@ -268,8 +369,9 @@ TEST(Glyphs, BlockChainAndDevelopmentNames) {
     ASSERT_TRUE(first.error.ok);
     EXPECT_EQ(first.glyphs.logo_text, s.glyphs.logo_text);
     EXPECT_EQ(first.glyphs.glyphs.size(), 3u);
-    // Block 2 is the logo screen block, which is no glyph block.
-    EXPECT_FALSE(glyph_block_at(bytes, 2).error.ok);
+    // Blocks 2 and 3 are the logo screen block and the header; block 4
+    // would start in the text, whose first bytes make a length past the end.
+    EXPECT_FALSE(glyph_block_at(bytes, 5).error.ok);
     EXPECT_FALSE(glyph_block_at("", 1).error.ok);
 
     EXPECT_TRUE(is_development_program("C:\\WORK\\BIN\\TAVI"));
@@ -298,11 +400,69 @@ TEST(Document, AProgramWhoseImageEndLiesPastItsEndIsRefused) {
     for (std::uint64_t shoff : shoffs) {
         world.file('C', "PROG", elf_header_with_sections_at(shoff) + std::string(100, 'x'));
         ASSERT_EQ(pf::dos::open(1, "C:\\PROG", pf::dos::Mode::Input), pf::dos::Ok);
-        ReadResult r = read_program_document(1, dir + "/PROG");
+        ReadResult r = read_program_document(1);
         pf::dos::close(1);
         EXPECT_FALSE(r.error.ok) << shoff;
         EXPECT_FALSE(r.error.message.empty());
     }
+}
+
+// The open descriptors of this process that name `host_path`, with their
+// access modes (O_RDONLY, O_WRONLY or O_RDWR).
+std::vector<int> access_modes_of_open(const std::string& host_path) {
+    std::vector<int> modes;
+    const std::filesystem::path want = std::filesystem::canonical(host_path);
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(e.path(), ec) != want) continue;
+        std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+        for (std::string word; info >> word;) {
+            if (word != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            modes.push_back(std::stoi(octal, nullptr, 8) & O_ACCMODE);
+        }
+    }
+    return modes;
+}
+
+// A program file that could be written: the viewer opens it once, for
+// reading only, changes nothing, and reads the glyphs and the text through
+// that one open file, even once the name has gone.
+TEST(Document, TheProgramFileIsOpenedOnceForReadingOnly) {
+    pf::screen().reset(pf::Adapter::VGA);
+    testing_dos::DosWorld world;
+    const std::string dir = world.drive('C');
+    pf::dos::set_current_drive('C');
+    const std::string image = elftest::sound_elf64().substr(0, 800);
+    const std::string program = image + encoded(crlf_source());
+    world.file('C', "PROG", program);
+    const std::string host = dir + "/PROG";
+    ::chmod(host.c_str(), 0644);
+    const auto written = std::filesystem::last_write_time(host);
+
+    ReadResult r = open_document("C:\\PROG");
+    ASSERT_TRUE(r.error.ok) << r.error.message;
+    EXPECT_EQ(r.document.text_start, 800 + 62 + 4 + 12 + 4 * 5);
+    EXPECT_EQ(access_modes_of_open(host), std::vector<int>{O_RDONLY});
+
+    std::filesystem::rename(host, dir + "/GONE");
+    copy_document(r.document, vs());
+    vs().LogoText.clear();
+    std::int16_t block = 1;
+    LOADGLYF(kDevGlyphFile, block, vs().LogoText);
+    EXPECT_EQ(vs().LogoText, crlf_source().glyphs.logo_text);
+    EXPECT_TRUE(pf::screen().glyph_loaded(0xDD));
+    EXPECT_EQ(read_at(kDocumentFile, r.document.line_ends[2] + 2, 22), "\tTabbed and wider line");
+    pf::dos::close_all();
+
+    EXPECT_EQ(testing_dos::read_host_file(dir + "/GONE"), program);
+    EXPECT_EQ(std::filesystem::last_write_time(dir + "/GONE"), written);
+    // A missing program file is not made.
+    EXPECT_FALSE(open_document("C:\\PROG").error.ok);
+    EXPECT_FALSE(std::filesystem::exists(host));
+    pf::dos::close_all();
+    pf::screen().reset(pf::Adapter::VGA);
 }
 
 TEST(Glyphs, TheGlyphFileIsReadAndAMissingOneNotCreated) {

@@ -412,11 +412,13 @@ const Case kCases[] = {
          EXPECT_EQ(code, 255);
          EXPECT_EQ(row(1).rfind(kDamaged, 0), 0u) << row(1);
      }},
-    // The glyphs come from the program's own GlyphBlock, and only on DOS 3
+    // The glyphs come from the program's own GlyphBlock, read through the
+    // open document file (as the help screen finds it), and only on DOS 3
     // or later.
     {"GlyphsLoadFromTheProgramOnDos3Only", {}, no_mouse(), {}, esc,
      [](int code) {
          EXPECT_EQ(code, 0);
+         ASSERT_TRUE(tavi::open_document().error.ok);
          std::int16_t block = 1;
          std::string logo;
          {

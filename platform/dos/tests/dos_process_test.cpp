@@ -8,6 +8,7 @@
 #include "platform/pc/headless.h"
 #include "platform/pc/system.h"
 #include "platform/dos/tests/dos_world.h"
+#include "platform/dos/tests/elf_fixture.h"
 
 namespace {
 
@@ -104,8 +105,11 @@ TEST(LoadImage, EndFromTheMzHeader) {
     EXPECT_EQ(pf::dos::mz_image_end(464, 0), std::nullopt);
 
     dostest::World w;
-    const std::string exe = w.file("prog.exe", std::string("MZ\xd0\x01\xaf\x00", 6) + std::string(100, '\0'));
+    const std::string header("MZ\xd0\x01\xaf\x00", 6);
+    const std::string exe = w.file("prog.exe", header + std::string(89552 - 6 + 100, '\0'));
     EXPECT_EQ(pf::dos::load_image_end(exe), 89552u);
+    // An image that would end past the file's end: a damaged header.
+    EXPECT_EQ(pf::dos::load_image_end(w.file("short.exe", header + std::string(100, '\0'))), std::nullopt);
     EXPECT_EQ(pf::dos::load_image_end(w.file("text.txt", "just text")), std::nullopt);
     EXPECT_EQ(pf::dos::load_image_end(w.host("missing")), std::nullopt);
 }
@@ -120,6 +124,90 @@ TEST(LoadImage, EndOfOurElfExecutableIgnoresWhatIsAppended) {
     std::filesystem::copy_file(self, copy);
     std::ofstream(copy, std::ios::binary | std::ios::app) << std::string(1000, '\x5a');
     EXPECT_EQ(pf::dos::load_image_end(copy), size);
+}
+
+// Crafted ELF headers: every offset, size and count is checked against
+// the file's size, and none of them can wrap a sum or a product.
+TEST(LoadImage, DamagedElfHeadersHaveNoImageEnd) {
+    using namespace elftest;
+    struct Case {
+        const char* what;
+        void (*damage)(std::string&);
+    };
+    const Case cases[] = {
+        {"extended section count that overflows the table size",
+         [](std::string& f) {
+             put(f, kShnum, 0, 2);
+             section(f, 600, 0, 0, 0, 0x0400000000000001u);
+         }},
+        {"extended section count larger than the file",
+         [](std::string& f) {
+             put(f, kShnum, 0, 2);
+             section(f, 600, 0, 0, 0, 1000);
+         }},
+        {"extended segment count larger than the file",
+         [](std::string& f) {
+             put(f, kPhnum, 0xFFFF, 2);
+             put(f, 600 + kShInfo, 0xFFFFFFFFu, 4);
+         }},
+        {"section table past the end", [](std::string& f) { put(f, kShoff, 990, 8); }},
+        {"section table offset that wraps", [](std::string& f) { put(f, kShoff, 0xFFFFFFFFFFFFFFC0u, 8); }},
+        {"section count past the end", [](std::string& f) { put(f, kShnum, 7, 2); }},
+        {"section entries too small for their fields", [](std::string& f) { put(f, kShentsize, 8, 2); }},
+        {"section past the end", [](std::string& f) { section(f, 600, 1, 1, 200, 801); }},
+        {"section whose offset and size wrap",
+         [](std::string& f) { section(f, 600, 1, 1, 0xFFFFFFFFFFFFFFF0u, 0x20); }},
+        {"segment table past the end", [](std::string& f) { put(f, kPhoff, 0x8000000000000000u, 8); }},
+        {"segment count past the end", [](std::string& f) { put(f, kPhnum, 0xFFFE, 2); }},
+        {"segment past the end", [](std::string& f) { segment(f, 64, 0, 500, 501); }},
+        {"segment whose offset and size wrap", [](std::string& f) { segment(f, 64, 0, 16, ~std::uint64_t{0}); }},
+    };
+    dostest::World w;
+    ASSERT_EQ(pf::dos::load_image_end(w.file("sound", sound_elf64())), 800u);
+    for (const Case& c : cases) {
+        std::string file = sound_elf64();
+        c.damage(file);
+        ASSERT_EQ(file.size(), 1000u) << c.what;
+        EXPECT_EQ(pf::dos::load_image_end(w.file("damaged", file)), std::nullopt) << c.what;
+    }
+}
+
+TEST(LoadImage, ElfTablesAndWhatTheyName) {
+    using namespace elftest;
+    dostest::World w;
+    // A section that takes no room in the file may lie past its end.
+    std::string file = sound_elf64();
+    section(file, 600, 1, 8, 5000, 100);
+    EXPECT_EQ(pf::dos::load_image_end(w.file("nobits", file)), 728u);  // the section table's end
+    // A segment that reaches furthest sets the end.
+    file = sound_elf64();
+    segment(file, 64, 0, 100, 850);
+    EXPECT_EQ(pf::dos::load_image_end(w.file("segment", file)), 950u);
+    // More sections than the header's field holds: section 0 gives the count.
+    file = sound_elf64();
+    put(file, kShnum, 0, 2);
+    section(file, 600, 0, 0, 0, 2);
+    EXPECT_EQ(pf::dos::load_image_end(w.file("extended", file)), 800u);
+    // Neither table: no image end to find.
+    EXPECT_EQ(pf::dos::load_image_end(w.file("bare", elf64(200))), std::nullopt);
+    // The open file serves as well as its name, and its position stays.
+    w.map('C', "");
+    pf::dos::set_current_drive('C');
+    w.file("open", sound_elf64());
+    ASSERT_EQ(pf::dos::open(3, "C:\\OPEN", pf::dos::Mode::Input), pf::dos::Ok);
+    ASSERT_TRUE(pf::dos::seek(3, 17));
+    EXPECT_EQ(pf::dos::load_image_end(3), 800u);
+    EXPECT_EQ(pf::dos::tell(3), 17);
+    pf::dos::close(3);
+    EXPECT_EQ(pf::dos::load_image_end(3), std::nullopt);
+}
+
+// A name that is no regular file is no executable; opening it never blocks.
+TEST(LoadImage, AFifoIsNoExecutable) {
+    dostest::World w;
+    const std::string fifo = w.host("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(pf::dos::load_image_end(fifo), std::nullopt);
 }
 
 }  // namespace
