@@ -258,6 +258,23 @@ protected:
         }
         return rows;
     }
+
+    // The first `count` lines of text in the box titled `title`, without
+    // the box's left margin and trailing blanks; empty lines left out.
+    static std::vector<std::string> message_lines(const std::string& screen, const std::string& title,
+                                                  std::size_t count) {
+        const std::vector<std::string> rows = box_rows(screen, title);
+        std::vector<std::string> lines;
+        for (std::size_t r = 1; r < rows.size() && lines.size() < count; ++r) {
+            std::string line = rows[r];
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) lines.push_back(line);
+        }
+        if (lines.empty()) return lines;
+        const std::size_t margin = lines[0].find_first_not_of(' ');
+        for (std::string& line : lines) line = line.substr(std::min(margin, line.find_first_not_of(' ')));
+        return lines;
+    }
 };
 
 TEST_F(FixedTexts, SevenQGShellForms) {
@@ -329,6 +346,44 @@ TEST_F(FixedTexts, QuestionsAndTitles) {
     }
 }
 
+// The refusals and the caution question, each in its box with its title.
+TEST_F(FixedTexts, MessageBoxes) {
+    const struct {
+        bool gshell;
+        const char* box;
+        const char* keys;   // the answers that bring the box
+        const char* title;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {true, "Check4", "79\r", "ERROR", {"Only values between 80 and 86 are permitted"}},
+        {true, "Check5", "241\r", "ERROR", {"Only values between 1 and 240 are permitted"}},
+        {true, "Check6", "127\r", "ERROR", {"Only values between 128 and 16384 are permitted"}},
+        {true, "Check7", "513\r", "ERROR", {"Only values between 128 and 512 are permitted"}},
+        {true, "Check8", "3\r", "ERROR", {"Only values between 1 and 2 are permitted"}},   // our words
+        {true, "Check18", "360\r", "ERROR", {"Only values between 0 and 359 degrees are permitted"}},
+        {true, "Check19", "-1\r", "ERROR", {"Only values between 0 and 90 degrees are permitted"}},
+        {true, "Check12", "TWELVECHARSX\r", "ERROR", {"A volume label may contain only 11 characters."}},
+        {true, "Check13", "NINECHARS\r", "ERROR", {"You may specify 8 characters only."}},
+        {false, "Check6", "87\r", "ERROR", {"Only values between 80 and 86 are permitted"}},
+        {false, "Check7", "0\r", "ERROR", {"Only values between 1 and 240 are permitted"}},
+        {false, "Check11", "TWELVECHARSX\r", "ERROR", {"A volume label may contain only 11 characters."}},
+        {false, "Check12", "NINECHARS\r", "ERROR", {"You may specify 8 characters only."}},
+        {false, "Check5", "", "Program Information",
+         {"CAUTION: Use of this option is not recommended", "when the /M (maximum capacity) option is selected.",
+          "Are you sure?"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.gshell ? "7QGSHELL " : "7QFSHELL ") << c.box << " " << c.keys);
+        Start(c.gshell ? kGShell : kFShell);
+        if (!c.gshell && std::string(c.box) == "Check5") {   // /M ticked: /N asks
+            Untick("Check2");
+            Tick("Check3");
+        }
+        const std::string screen = ScreenWhenStuck([&] { Tick(c.box, c.keys); });
+        EXPECT_EQ(message_lines(screen, c.title, c.lines.size()), c.lines) << screen;
+    }
+}
+
 // The message, in three lines as the box shows them, and the characters
 // that bring it; the same in both programs for both label boxes.
 TEST_F(FixedTexts, ForbiddenLabelCharacters) {
@@ -361,17 +416,7 @@ TEST_F(FixedTexts, ForbiddenLabelCharacters) {
             const std::string answer = std::string("A") + c + "B\r";
             const std::string screen = ScreenWhenStuck([&] { Tick(b.box, answer); });
             EXPECT_EQ(pf::headless::bells() - bells, 1);
-            const std::vector<std::string> rows = box_rows(screen, "ERROR");
-            ASSERT_GE(rows.size(), 1u) << screen;
-            std::vector<std::string> lines;
-            for (std::size_t r = 1; r < rows.size(); ++r) {
-                std::string line = rows[r];
-                line.erase(line.find_last_not_of(' ') + 1);
-                if (!line.empty()) lines.push_back(line);
-            }
-            ASSERT_GE(lines.size(), 3u) << screen;
-            const std::size_t margin = lines[0].find_first_not_of(' ');
-            for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[k].substr(margin), message[k]) << screen;
+            EXPECT_EQ(message_lines(screen, "ERROR", message.size()), message) << screen;
         }
         for (char c : allowed) {
             SCOPED_TRACE(testing::Message() << "character " << c);

@@ -43,6 +43,10 @@ public:
             idle_ = 0;
             return true;
         }
+        if (!ran_out_taken_) {
+            ran_out_ = screen_text();
+            ran_out_taken_ = true;
+        }
         return false;
     }
     void present() override {}
@@ -75,6 +79,8 @@ public:
     double idle_ = 0;
     int bells_ = 0;
     std::string released_;   // the screen as the last release left it
+    std::string ran_out_;    // the screen when the program first looked for input past the script's end
+    bool ran_out_taken_ = false;
     std::string stdout_;
 };
 
@@ -85,7 +91,10 @@ HeadlessBackend& hb() {
     return *g_hb;
 }
 
-void push(Event e) { hb().script_.push_back(std::move(e)); }
+void push(Event e) {
+    hb().script_.push_back(std::move(e));
+    hb().ran_out_taken_ = false;
+}
 
 }  // namespace
 
@@ -134,10 +143,14 @@ void click(int row, int col) {
     mouse(row, col, false, false);
 }
 
-void pause(double seconds) { hb().script_.push_back(Pause{seconds}); }
+void pause(double seconds) {
+    hb().script_.push_back(Pause{seconds});
+    hb().ran_out_taken_ = false;
+}
 bool script_empty() { return hb().script_.empty(); }
 int bells() { return hb().bells_; }
 std::string released_screen() { return hb().released_; }
+std::string screen_when_input_ran_out() { return hb().ran_out_; }
 std::string stdout_text() { return hb().stdout_; }
 double now() { return hb().now_; }
 void set_timer(double seconds_since_midnight) { hb().timer_base_ = seconds_since_midnight - hb().now_; }

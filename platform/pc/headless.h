@@ -35,6 +35,10 @@ int bells();
 // The screen's text (as screen_text()) when the terminal was last released to
 // a child program; empty when it never was.
 std::string released_screen();
+// The screen's text when the program first looked for input after the
+// script had run out (since the script was last added to): what the user
+// sees while a wait goes on.
+std::string screen_when_input_ran_out();
 std::string stdout_text();
 // Time now on the virtual clock (monotonic seconds).
 double now();
