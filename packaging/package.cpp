@@ -1,15 +1,17 @@
 #include "packaging/package.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "TAVIINCL/appended.h"
 #include "TAVIINCL/patchfields.h"
 #include "packaging/logo.h"
 #include "packaging/patching.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/ascii.h"
+#include "platform/pc/replace_file.h"
 
 namespace textcomp {
 namespace {
@@ -21,27 +23,11 @@ bool read_file(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-bool write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-// Writes under a temporary name, then renames, with the viewer's permissions.
-std::string replace_file(const std::string& path, const std::string& bytes,
-                         const std::string& mode_from) {
-    const std::string temp = path + ".part";
-    if (!write_file(temp, bytes)) return "Cannot write " + temp + ".";
-    std::error_code ec;
-    std::filesystem::permissions(temp, std::filesystem::status(mode_from, ec).permissions(), ec);
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return "Cannot replace " + path + ".";
-    }
-    return {};
+// The permission bits of a new data file: 0666 less the umask.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 struct SlotValue {
@@ -64,9 +50,7 @@ std::optional<std::string> terminator_named(const std::string& name) {
         const char* bytes;
     };
     static const Named kNamed[] = {{"CRLF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = pf::ascii_upper(name);
     for (const Named& n : kNamed)
         if (upper == n.name) return std::string(n.bytes);
     return std::nullopt;
@@ -112,7 +96,12 @@ std::string package(const PackageRequest& request) {
 
     std::string error = package_bytes(program, *end, text, request);
     if (!error.empty()) return request.document_path + ": " + error;
-    error = replace_file(request.output_path, program, request.viewer_path);
+    // Written whole beside the output under a fresh name, then renamed over
+    // it: a failed run leaves neither a half-made program nor a temporary
+    // file, and follows no link standing beside it.
+    struct stat viewer {};
+    if (::stat(request.viewer_path.c_str(), &viewer) != 0) return "Cannot read " + request.viewer_path + ".";
+    error = pf::replace_file(request.output_path, program, viewer.st_mode & 0777);
     if (!error.empty() || request.glyph_file_path.empty()) return error;
     return write_glyph_file(request.glyph_file_path);
 }
@@ -120,8 +109,7 @@ std::string package(const PackageRequest& request) {
 std::string write_glyph_file(const std::string& path) {
     tavi::EncodeResult glyphs = tavi::encode_glyph_block(shipped_logo());
     if (!glyphs.error.ok) return glyphs.error.message;
-    if (!write_file(path, glyphs.bytes)) return "Cannot write " + path + ".";
-    return {};
+    return pf::replace_file(path, glyphs.bytes, new_file_mode());
 }
 
 }  // namespace textcomp

@@ -32,8 +32,9 @@ std::string package_bytes(std::string& program, std::uint64_t image_end,
                           const std::string& document_text, const PackageRequest& request);
 
 // The whole step over files. Empty on success, else the reason. The output
-// is written whole under a temporary name and then renamed, so a failed run
-// leaves no half-made program behind.
+// (with the viewer's permission bits) and the glyph file are each written
+// whole under a fresh temporary name beside them, flushed and renamed into
+// place, so a failed run leaves no half-made file and no temporary behind.
 std::string package(const PackageRequest& request);
 
 // The glyph block alone, the glyph file of the development setting.

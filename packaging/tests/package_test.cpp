@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -271,6 +272,64 @@ TEST(BuiltProgramDamaged, EndsWithAMessageAndExitCode255) {
         EXPECT_EQ(WEXITSTATUS(status), 255) << c.what;
         EXPECT_NE(said.find("damaged or missing"), std::string::npos) << c.what << ": " << said;
     }
+    fs::remove_all(dir);
+}
+
+// A small viewer file: an ELF header whose load image ends at 800, the
+// patch fields within it, and old bytes behind it.
+std::string fake_viewer() {
+    std::string viewer = elftest::sound_elf64();
+    const std::string fields = fake_image();
+    viewer.replace(128, fields.size(), fields);
+    return viewer;
+}
+
+std::string mode_text(const std::filesystem::path& p) {
+    return std::to_string(static_cast<int>(std::filesystem::status(p).permissions()));
+}
+
+// Over files: the document lands byte for byte, the program takes the
+// viewer's permission bits, and the output is made under a fresh name that
+// follows no link standing beside it; a failed run leaves nothing behind.
+TEST(Package, WritesTheProgramSafelyBesideItsName) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sevenq_files_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string document = "An LF document\n\n\twith a tab and a stray \r in it\n";
+    {
+        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
+        std::ofstream(dir / "doc.txt", std::ios::binary) << document;
+        std::ofstream(dir / "victim", std::ios::binary) << "keep me";
+    }
+    fs::permissions(dir / "viewer", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    // A link standing under the name the old tool wrote through.
+    fs::create_symlink(dir / "victim", dir / "out.part");
+    PackageRequest r = shipped("T");
+    r.viewer_path = (dir / "viewer").string();
+    r.document_path = (dir / "doc.txt").string();
+    r.output_path = (dir / "out").string();
+    r.glyph_file_path = (dir / "glyphs.bin").string();
+    ASSERT_EQ(package(r), "");
+
+    const std::string out = read_file((dir / "out").string());
+    tavi::ReadResult doc = tavi::read_document(std::string_view(out).substr(800), 800);
+    ASSERT_TRUE(doc.error.ok) << doc.error.message;
+    EXPECT_EQ(doc.document.terminator, "\n");
+    EXPECT_EQ(out.substr(static_cast<std::size_t>(doc.document.text_start)), document);
+    EXPECT_EQ(mode_text(dir / "out"), mode_text(dir / "viewer"));
+    EXPECT_EQ(read_file((dir / "victim").string()), "keep me");
+    EXPECT_EQ(tavi::read_glyph_block(read_file((dir / "glyphs.bin").string())).glyphs.glyphs.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"doc.txt", "glyphs.bin", "out", "out.part", "victim", "viewer"}));
+
+    // Into a folder that does not exist: a message, and nothing made.
+    r.output_path = (dir / "missing" / "out").string();
+    r.glyph_file_path.clear();
+    EXPECT_NE(package(r), "");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
     fs::remove_all(dir);
 }
 
