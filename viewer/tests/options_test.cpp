@@ -208,3 +208,43 @@ TEST(SplitWords, Cases) {
 }
 
 }  // namespace
+
+namespace {
+
+// An init file of one name in the current directory, in the program's own
+// directory and along PATH: the first of them that is there is read.
+TEST_F(Options, TheInitFileIsFoundHereThenBesideTheProgramThenAlongThePath) {
+    const std::filesystem::path exe = pf::dos::program_host_path();
+    pf::dos::Drive e;
+    e.letter = 'E';
+    e.host_dir = exe.parent_path().string();
+    pf::dos::map_drive(e);
+    EnvVar host_path("PATH", world.host('C', "BIN"));
+    const std::string name = "XO" + std::to_string(getpid() % 100000) + ".INI";
+    const std::string here = world.host('C', "DOCS/" + name);
+    const std::string beside = (exe.parent_path() / name).string();
+    const std::string along = world.host('C', "BIN/" + name);
+    std::ofstream(here) << "/HERE\r\n";
+    std::ofstream(beside) << "/BESIDE\r\n";
+    std::ofstream(along) << "/ALONG\r\n";
+    const struct {
+        std::string gone;   // removed before this step
+        std::string word, full;
+    } steps[] = {
+        {"", "/HERE", "C:\\DOCS\\" + name},
+        {here, "/BESIDE", "E:\\" + name},
+        {beside, "/ALONG", "C:\\BIN\\" + name},
+    };
+    ProgramArgs args({"/I" + name});
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.word);
+        if (!s.gone.empty()) std::filesystem::remove(s.gone);
+        pf::headless::reset();
+        EXPECT_EQ(BUILDOPT(kStored, kInitFileName), kDefaults + s.word + "  /I" + name);
+        EXPECT_NE(pf::headless::screen_text().find("Reading " + s.full + "..."), std::string::npos)
+            << pf::headless::screen_text();
+    }
+    std::filesystem::remove(beside);
+}
+
+}  // namespace

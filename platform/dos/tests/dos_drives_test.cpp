@@ -65,6 +65,38 @@ TEST(Drives, SettingsMapADriveWithLabelKindAndCurrentDirectory) {
     EXPECT_EQ(pf::dos::current_dir('N'), "");
 }
 
+// The kind of a drive setting: named in any case, or left out, which makes
+// the drive fixed, for A as for any other letter.
+TEST(Drives, ASettingWithoutAKindIsAFixedDrive) {
+    const struct {
+        const char* fields;   // after the host directory
+        DriveKind kind;
+    } cases[] = {
+        {"", DriveKind::Fixed},
+        {";", DriveKind::Fixed},
+        {";;LABEL", DriveKind::Fixed},
+        {";fixed", DriveKind::Fixed},
+        {";Removable", DriveKind::Removable},
+        {";NETWORK", DriveKind::Network},
+        {";cdrom", DriveKind::CdRom},
+    };
+    for (const auto& c : cases) {
+        for (char letter : {'A', 'E'}) {
+            SCOPED_TRACE(testing::Message() << letter << " \"" << c.fields << "\"");
+            dostest::World w;
+            unset_drive_settings(w);
+            w.dir("e");
+            w.env(std::string("SEVENQ_DRIVE_") + letter, w.host("e") + c.fields);
+            pf::dos::reset_drives();
+            const auto d = pf::dos::drive(letter);
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->kind, c.kind);
+            EXPECT_TRUE(d->has_medium);
+            EXPECT_EQ(d->host_dir, w.host("e"));
+        }
+    }
+}
+
 TEST(Drives, SelectAndCurrentDirectory) {
     dostest::World w;
     w.map('C', "c");
