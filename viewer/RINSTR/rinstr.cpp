@@ -1,19 +1,12 @@
 #include "RINSTR/rinstr.h"
 
-#include "SYSLIB/syslib.h"
-#include "TAVIINCL/texthelp.h"
-
 namespace tavi {
 
+// The last occurrence in place: the same answer as the first occurrence of
+// the reversed find in the reversed text, without making either.
 void RINSTR(const std::string& text, const std::string& find, std::int16_t& position) {
-    std::string reversed_text = text;
-    std::string reversed_find = find;
-    REVSTR(reversed_text);
-    REVSTR(reversed_find);
-    const int r = instr(reversed_text, reversed_find);
-    position = r == 0 ? std::int16_t{0}
-                      : static_cast<std::int16_t>(static_cast<int>(text.size()) -
-                                                  static_cast<int>(find.size()) - r + 2);
+    const std::size_t at = text.empty() ? std::string::npos : text.rfind(find);
+    position = at == std::string::npos ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
 }
 
 }  // namespace tavi

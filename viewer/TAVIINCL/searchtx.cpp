@@ -63,7 +63,7 @@ std::int64_t find_forward(const std::string& text, std::int64_t p, bool ignore_c
                 next = p + size - overlap(text, size);
             }
         }
-        if (ignore_case) chunk = upper(chunk);
+        if (ignore_case) upper_in_place(chunk);
         const std::int16_t r = instr(chunk, text);
         if (r > 0) return p + r - 1;
         if (!more) return 0;
@@ -93,7 +93,7 @@ std::int64_t find_backward(const std::string& text, std::int64_t last_begin, boo
                 next_end = first - 1 + overlap(text, size);
             }
         }
-        if (ignore_case) chunk = upper(chunk);
+        if (ignore_case) upper_in_place(chunk);
         std::int16_t r = 0;
         RINSTR(chunk, text, r);
         if (r > 0) return compared_first + r - 1;

@@ -19,18 +19,26 @@ constexpr std::array<std::pair<unsigned char, unsigned char>, 32> kAccentedPairs
     {0xC6, 0xC7}, {0xE4, 0xE5}, {0xE7, 0xE8}, {0xEC, 0xED},
 }};
 
+// Every byte's capital, made once from the rules above.
+constexpr std::array<unsigned char, 256> make_capitals() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const auto& [from, to] : kAccentedPairs) t[from] = to;
+    return t;
+}
+constexpr std::array<unsigned char, 256> kCapitals = make_capitals();
+
 }  // namespace
 
-unsigned char upper_char(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-    for (const auto& [from, to] : kAccentedPairs)
-        if (c == from) return to;
-    return c;
+unsigned char upper_char(unsigned char c) { return kCapitals[c]; }
+
+void upper_in_place(std::string& text) {
+    for (char& c : text) c = static_cast<char>(kCapitals[static_cast<unsigned char>(c)]);
 }
 
 std::string upper(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(upper_char(static_cast<unsigned char>(c)));
+    upper_in_place(out);
     return out;
 }
 

@@ -10,6 +10,7 @@ namespace tavi {
 
 unsigned char upper_char(unsigned char c);
 std::string upper(std::string_view text);
+void upper_in_place(std::string& text);
 
 // Blanks only: tabs and other control characters stay.
 std::string ltrim(std::string_view text);

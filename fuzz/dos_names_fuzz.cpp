@@ -1,0 +1,83 @@
+// Arbitrary host names (the input split at NUL and "/" bytes, as a folder
+// can hold them) through the DOS name mapper, with and without a UTF-8
+// host. Every name given is a valid DOS name, unique in its folder, and
+// leads back to its host entry, asked in any case, asked first or after
+// all the others; a name that leads back to the host without an alias is
+// the host name in the code page.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_names.h"
+#include "platform/pc/cp437.h"
+
+namespace {
+
+void require(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+std::vector<std::string> host_names(const std::uint8_t* data, std::size_t size) {
+    std::set<std::string> names;
+    std::string name;
+    for (std::size_t i = 0; i <= size; ++i) {
+        if (i == size || data[i] == 0 || data[i] == '/') {
+            if (!name.empty() && name != "." && name != "..") names.insert(name);
+            name.clear();
+            continue;
+        }
+        name += static_cast<char>(data[i]);
+    }
+    return {names.begin(), names.end()};   // sorted, as a folder is read
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    pf::set_host_text_utf8(data[0] & 1);
+    const auto hosts = host_names(data + 1, size - 1);
+    using pf::dos::names::Folder;
+    const Folder all(hosts);
+    const auto dos = all.all_dos_names();
+    require(dos.size() == hosts.size());
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        require(pf::dos::names::valid_83(dos[i]));
+        require(pf::dos::names::upper_name(dos[i]) == dos[i]);
+        require(seen.insert(dos[i]).second);
+        require(all.find_dos(dos[i]) == i);
+        require(all.find_dos(lower(dos[i])) == i);
+        require(all.find_host(hosts[i]) == i);
+        // A folder asked for one name alone answers as the whole pass does.
+        const Folder one(hosts);
+        require(one.dos_name(i) == dos[i]);
+        require(Folder(hosts).find_dos(dos[i]) == i);
+        if (dos[i].find('~') == std::string::npos) {
+            const auto form = pf::dos::names::code_page_form(hosts[i]);
+            require(form.whole);
+            require(dos[i] == pf::dos::names::upper_name(form.text) || dos[i] == pf::dos::names::cut_form(form.text));
+        }
+    }
+    // The first entry of a pinned folder keeps the name it is pinned to,
+    // and the folder still names each entry once.
+    if (!hosts.empty()) {
+        Folder pinned(hosts);
+        pinned.pin(0, "PIN~1");
+        const auto after = pinned.all_dos_names();
+        require(after[0] == "PIN~1");
+        std::set<std::string> once(after.begin(), after.end());
+        require(once.size() == after.size());
+        for (std::size_t i = 0; i < hosts.size(); ++i) require(pinned.find_dos(after[i]) == i);
+    }
+    return 0;
+}
