@@ -1,15 +1,18 @@
-// viewer_bench: the packaged viewer against less on one generated document
-// of 16000 lines (about 1 MB), both in a 25 x 80 pseudo-terminal emulated by
-// libvterm, side by side in one run:
-//   - time to the first screen,
-//   - time to walk every hit of a word with F3 (less: n) up to the message
-//     that there is none further,
-//   - bytes written to the terminal for one PgDn.
+// viewer_bench: the packaged viewer against less (and most, when given) on
+// generated documents of 16000 lines, all in a 25 x 80 pseudo-terminal
+// emulated by libvterm, side by side in one run:
+//   - time to the first screen, for a 1 MB and a 10 MB document,
+//   - peak memory (the kernel's high-water mark of resident memory) for both,
+//   - time of an exact and of a case-blind search for a word that stands
+//     only on the last line,
+//   - time to walk every hit of a word with F3 (less, most: n) up to the
+//     message that there is none further, and the bytes written for one PgDn,
+//   - the viewer's first screen with a PATH folder of 10000 long names
+//     sharing a stem, against one with an empty PATH folder.
 // Every step ends when its known content is on the screen, never after a
-// fixed sleep.
+// fixed sleep. Times are medians of RUNS launches.
 //
-//   viewer_bench LESS [RUNS]     LESS: the path of less; RUNS: first-screen
-//                                launches per program (the median counts)
+//   viewer_bench LESS [RUNS] [MOST]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +39,16 @@ namespace fs = std::filesystem;
 namespace keys = e2e::keys;
 
 constexpr int kLines = 16000;
-constexpr int kHitEvery = 50;   // the word stands on every 50th line
+constexpr int kHitEvery = 50;   // the walked word stands on every 50th line
 constexpr int kHits = kLines / kHitEvery;
-constexpr int kLineBytes = 64;  // text bytes of each line, before CR LF
+constexpr int kSmallLineBytes = 64;    // text bytes of each line, before CR LF: about 1 MB
+constexpr int kLargeLineBytes = 656;   // about 10.5 MB
+constexpr int kPathNames = 10000;
 constexpr int kStatusRow = 24;
-constexpr double kStepSeconds = 20;
+constexpr double kStepSeconds = 30;
 constexpr double kQuietSeconds = 0.3;   // no more output for this long: the frame is complete
 constexpr const char* kWord = "needle";
+constexpr const char* kLastWord = "endmark";   // only on the last line
 
 std::string number5(int n) {
     char buf[16];
@@ -49,10 +56,10 @@ std::string number5(int n) {
     return buf;
 }
 
-// Line i: its number, "needle" or "hay", then words drawn by a fixed
-// generator up to 64 bytes, and CR LF. The words vary from line to line, so
-// a frame costs what a real text costs, not only the changed digits.
-bool write_document(const fs::path& path) {
+// Line i: its number, "needle" or "hay" ("endmark needle" on the last), then
+// words drawn by a fixed generator up to the line's length, and CR LF. The
+// words vary from line to line, so a frame costs what a real text costs.
+bool write_document(const fs::path& path, int line_bytes) {
     static const char* const words[] = {
         "lorem", "ipsum", "dolor", "sit",  "amet",   "consectetur", "adipiscing", "elit",  "sed",
         "do",    "eiusmod", "tempor", "incididunt", "ut", "labore", "et", "magna", "aliqua",
@@ -63,13 +70,14 @@ bool write_document(const fs::path& path) {
     std::uint32_t seed = 12345;
     std::ofstream out(path, std::ios::binary);
     for (int i = 1; i <= kLines; ++i) {
-        std::string line = number5(i) + " " + (i % kHitEvery == 0 ? kWord : "hay");
-        while (line.size() < static_cast<std::size_t>(kLineBytes)) {
+        std::string line = number5(i) + " " + (i == kLines ? std::string(kLastWord) + " " + kWord
+                                               : i % kHitEvery == 0 ? kWord : "hay");
+        while (line.size() < static_cast<std::size_t>(line_bytes)) {
             seed = seed * 1103515245u + 12345u;
             line += " ";
             line += words[(seed >> 16) % word_count];
         }
-        line.resize(kLineBytes);
+        line.resize(static_cast<std::size_t>(line_bytes));
         out << line << "\r\n";
     }
     return static_cast<bool>(out);
@@ -78,14 +86,17 @@ bool write_document(const fs::path& path) {
 // How one program is driven and how its screen tells that a step is done.
 struct Program {
     std::string name;
-    e2e::Launch launch;
-    int first_row;           // screen row of the top document line
-    std::string pgdn;        // keys of one screen down
-    int page;                // lines it moves
-    int hit_row;             // document row (from 0) where a search puts the hit
-    std::string search;      // keys of a new search for the word
-    std::string next;        // keys of the next hit
-    std::string not_found;   // text shown when there is no further hit
+    std::string path;
+    std::vector<std::string> args;   // before the document's name, for all but the case-blind search
+    int first_row;                   // screen row of the top document line
+    std::string pgdn;                // keys of one screen down
+    int page;                        // lines it moves
+    int hit_row;                     // document row (from 0) where a search puts the hit
+    std::string exact;               // keys that start an exact search (then the word, Enter)
+    std::string blind;               // the same, without regard to case
+    std::vector<std::string> blind_args;   // in place of args for the case-blind search
+    std::string next;                // keys of the next hit
+    std::string not_found;           // text shown when there is no further hit
     std::string quit;
     // The status row once the screen shows `top` as its first line.
     std::function<bool(const e2e::Terminal&, int top)> status_done;
@@ -97,6 +108,14 @@ bool shows_top(const e2e::Terminal& t, const Program& p, int top) {
 
 bool wait_top(e2e::Terminal& t, const Program& p, int top) {
     return t.wait_for([&] { return shows_top(t, p, top); }, kStepSeconds);
+}
+
+// A row of the screen begins with the last line.
+bool shows_last_line(const e2e::Terminal& t) {
+    const std::string want = number5(kLines) + " " + kLastWord;
+    for (int r = 0; r < t.rows(); ++r)
+        if (t.row_text(r).rfind(want, 0) == 0) return true;
+    return false;
 }
 
 void drain(e2e::Terminal& t) {
@@ -120,12 +139,33 @@ void quit(e2e::Terminal& t, const Program& p) {
     }
 }
 
-struct Figures {
-    bool ok = false;
-    double first_screen = 0;   // seconds, median of the launches
-    std::size_t pgdn_bytes = 0;
-    double walk = 0;           // seconds
-};
+// The process's peak resident memory so far, in KiB; 0 when unknown.
+long peak_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+e2e::Launch launch(const Program& p, const fs::path& dir, const std::string& document, bool blind = false,
+                   const std::string& path_env = "") {
+    e2e::Launch l;
+    l.program = p.path;
+    l.args = blind ? p.blind_args : p.args;
+    if (!document.empty()) l.args.push_back(document);
+    l.cwd = dir.string();
+    l.env = {{"LESSHISTFILE", "-"}};
+    if (!path_env.empty()) l.env.emplace_back("PATH", path_env);
+    l.unset = {"TAVI", "LESS", "LESSOPEN", "LESSCLOSE", "SEVENQ_MOUSE", "SEVENQ_ADAPTER", "MOST_INITFILE"};
+    return l;
+}
 
 // The program started and showed its first screen; said on stderr when not.
 bool at_first_screen(e2e::Terminal& t, const Program& p) {
@@ -134,124 +174,179 @@ bool at_first_screen(e2e::Terminal& t, const Program& p) {
     return false;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // Time from the launch to the first screen; -1 when it never shows.
-double first_screen(const Program& p) {
+double first_screen(const Program& p, const e2e::Launch& l) {
     const auto start = std::chrono::steady_clock::now();
-    e2e::Terminal t(p.launch);
+    e2e::Terminal t(l);
     if (!at_first_screen(t, p)) return -1;
     const double s = seconds_since(start);
     quit(t, p);
     return s;
 }
 
-bool measure_pgdn(e2e::Terminal& t, const Program& p, Figures& f) {
+double first_screen_median(const Program& p, const e2e::Launch& l, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double s = first_screen(p, l);
+        if (s < 0) return -1;
+        times.push_back(s);
+    }
+    return median(times);
+}
+
+// From the keys of a new search to the last line on the screen. `peak`
+// gets the program's peak memory once it is there.
+double search_to_last_line(const Program& p, const e2e::Launch& l, const std::string& keys, long* peak) {
+    e2e::Terminal t(l);
+    if (!at_first_screen(t, p)) return -1;
+    drain(t);
+    const auto start = std::chrono::steady_clock::now();
+    t.send(keys + kLastWord + keys::enter());
+    if (!t.wait_for([&] { return shows_last_line(t); }, kStepSeconds)) {
+        report_stuck(t, p, "the last line after a search");
+        return -1;
+    }
+    const double s = seconds_since(start);
+    if (peak) *peak = peak_kib(t.pid());
+    quit(t, p);
+    return s;
+}
+
+double search_median(const Program& p, const e2e::Launch& l, const std::string& keys, int runs, long* peak) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double s = search_to_last_line(p, l, keys, i == 0 ? peak : nullptr);
+        if (s < 0) return -1;
+        times.push_back(s);
+    }
+    return median(times);
+}
+
+// Bytes written for one screen down.
+long pgdn_bytes(const Program& p, const e2e::Launch& l) {
+    e2e::Terminal t(l);
+    if (!at_first_screen(t, p)) return -1;
     drain(t);
     t.clear_received();
     t.send(p.pgdn);
     if (!wait_top(t, p, 1 + p.page)) {
         report_stuck(t, p, "the screen after PgDn");
-        return false;
+        return -1;
     }
     drain(t);
-    f.pgdn_bytes = t.received().size();
-    return true;
+    const long bytes = static_cast<long>(t.received().size());
+    quit(t, p);
+    return bytes;
 }
 
 // From the new search to the message after the last hit, each hit waited
 // for on the screen before the next key goes.
-bool measure_walk(e2e::Terminal& t, const Program& p, Figures& f) {
+double walk(const Program& p, const e2e::Launch& l) {
+    e2e::Terminal t(l);
+    if (!at_first_screen(t, p)) return -1;
     const auto start = std::chrono::steady_clock::now();
-    t.send(p.search);
+    t.send(p.exact + kWord + keys::enter());
     for (int hit = 1; hit <= kHits; ++hit) {
-        if (!wait_top(t, p, hit * kHitEvery - p.hit_row)) {
+        // The last hit is the last line, which a program may show lower
+        // than a hit elsewhere (it does not scroll past the end).
+        const bool there = hit < kHits ? wait_top(t, p, hit * kHitEvery - p.hit_row)
+                                       : t.wait_for([&] { return shows_last_line(t); }, kStepSeconds);
+        if (!there) {
             report_stuck(t, p, "hit " + std::to_string(hit));
-            return false;
+            return -1;
         }
         t.send(p.next);
     }
     if (!t.wait_text(p.not_found, kStepSeconds)) {
         report_stuck(t, p, "the message after the last hit");
-        return false;
+        return -1;
     }
-    f.walk = seconds_since(start);
-    return true;
+    const double s = seconds_since(start);
+    quit(t, p);
+    return s;
 }
 
-Figures measure(const Program& p, int runs) {
-    Figures f;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double s = first_screen(p);
-        if (s < 0) return f;
-        times.push_back(s);
-    }
-    std::sort(times.begin(), times.end());
-    f.first_screen = times[times.size() / 2];
+struct Figures {
+    double first_small = -1, first_large = -1;
+    long peak_small = 0, peak_large = 0;
+    double exact = -1, blind = -1;
+    double walk = -1;
+    long pgdn = -1;
+    double path_empty = -1, path_full = -1;   // the viewer only
+};
 
-    e2e::Terminal t(p.launch);
-    if (!at_first_screen(t, p)) return f;
-    f.ok = measure_pgdn(t, p, f) && measure_walk(t, p, f);
-    quit(t, p);
+Figures measure(const Program& p, const fs::path& dir, int runs) {
+    Figures f;
+    const bool viewer = p.name == "viewer";
+    Program large_p = p;
+    if (viewer) large_p.path = (dir / "LARGEHLP").string();
+    const e2e::Launch small = launch(p, dir, viewer ? "" : "SMALL.TXT");
+    const e2e::Launch large = launch(large_p, dir, viewer ? "" : "LARGE.TXT");
+    f.first_small = first_screen_median(p, small, runs);
+    f.first_large = first_screen_median(large_p, large, runs);
+    f.exact = search_median(p, small, p.exact, runs, &f.peak_small);
+    f.blind = search_median(p, launch(p, dir, viewer ? "" : "SMALL.TXT", true), p.blind, runs, nullptr);
+    search_to_last_line(large_p, large, p.exact, &f.peak_large);
+    f.walk = walk(p, small);
+    f.pgdn = pgdn_bytes(p, small);
+    if (viewer) {
+        const char* host = std::getenv("PATH");
+        const std::string host_path = host ? host : "/usr/bin:/bin";
+        f.path_empty = first_screen_median(p, launch(p, dir, "", false, (dir / "emptydir").string() + ":" + host_path), runs);
+        f.path_full = first_screen_median(p, launch(p, dir, "", false, (dir / "namesdir").string() + ":" + host_path), runs);
+    }
     return f;
 }
 
-std::string ratio(double a, double b) {
-    if (b <= 0) return "n/a";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", a / b);
-    return buf;
-}
-
-void print_figures(const Figures& v, const Figures& l) {
-    std::printf("%-40s%12s%12s%8s\n", "figure", "viewer", "less", "ratio");
-    std::printf("%-40s%12.3f%12.3f%8s\n", "time to the first screen (s)", v.first_screen, l.first_screen,
-                ratio(v.first_screen, l.first_screen).c_str());
-    const std::string walk = "walk of " + std::to_string(kHits) + " hits, F3 / n (s)";
-    std::printf("%-40s%12.3f%12.3f%8s\n", walk.c_str(), v.walk, l.walk, ratio(v.walk, l.walk).c_str());
-    std::printf("%-40s%12zu%12zu%8s\n", "bytes written for one PgDn", v.pgdn_bytes, l.pgdn_bytes,
-                ratio(static_cast<double>(v.pgdn_bytes), static_cast<double>(l.pgdn_bytes)).c_str());
-}
-
-e2e::Launch launch(const std::string& program, const std::vector<std::string>& args, const fs::path& dir) {
-    e2e::Launch l;
-    l.program = program;
-    l.args = args;
-    l.cwd = dir.string();
-    l.env = {{"LESSHISTFILE", "-"}};
-    l.unset = {"TAVI", "LESS", "LESSOPEN", "LESSCLOSE", "SEVENQ_MOUSE", "SEVENQ_ADAPTER"};
-    return l;
-}
-
-std::vector<Program> programs(const fs::path& dir, const std::string& less) {
-    Program viewer{"viewer", launch((dir / "BENCHHLP").string(), {}, dir), 1, keys::page_down(), 20, 3,
-                   "f" + std::string(kWord) + keys::enter(), keys::f(3), "not found", keys::esc(),
+std::vector<Program> programs(const fs::path& dir, const std::string& less, const std::string& most) {
+    std::vector<Program> out;
+    Program viewer{"viewer", (dir / "SMALLHLP").string(), {}, 1, keys::page_down(), 20, 3, "/", "f", {}, keys::f(3),
+                   "not found", keys::esc(),
                    [](const e2e::Terminal& t, int top) {
                        char s[32];
                        std::snprintf(s, sizeof s, "Line %5d:%5d", top, kLines);
                        return t.row_text(kStatusRow).find(s) != std::string::npos;
                    }};
+    out.push_back(viewer);
     // less ends every frame with its prompt on the bottom row: the file's
     // name on the first screen, then a colon, or "(END)" at the end. Its own
-    // key for a screen down is the space (an escape sequence is echoed at
-    // its prompt while it is being read).
-    Program pager{"less", launch(less, {"DOC.TXT"}, dir), 0, " ", kStatusRow, 0,
-                  "/" + std::string(kWord) + keys::enter(), "n", "Pattern not found", "q",
+    // key for a screen down is the space. -I makes its searches case-blind.
+    Program pager{"less", less, {}, 0, " ", kStatusRow, 0, "/", "/", {"-I"}, "n", "Pattern not found", "q",
                   [](const e2e::Terminal& t, int top) {
                       const std::string prompt = t.row_text(kStatusRow);
-                      if (top == 1) return prompt.find("DOC.TXT") != std::string::npos;
+                      if (top == 1) return prompt.find(".TXT") != std::string::npos;
                       return prompt.rfind(":", 0) == 0 || prompt.rfind("(END)", 0) == 0;
                   }};
-    return {viewer, pager};
+    out.push_back(pager);
+    if (!most.empty()) {
+        // most keeps a status line above its bottom row and moves 23 lines
+        // a screen; its searches are case-blind unless -c. Its hit goes to
+        // the top row.
+        Program m{"most", most, {"-c"}, 0, " ", kStatusRow - 1, 0, "/", "/", {}, "n", "Search failed", "q",
+                  [](const e2e::Terminal& t, int) {
+                      for (int r = kStatusRow - 2; r <= kStatusRow; ++r)
+                          if (t.row_text(r).find(".TXT") != std::string::npos) return true;
+                      return false;
+                  }};
+        out.push_back(m);
+    }
+    return out;
 }
 
-// A copy of the viewer packaged with the document, as the build packages
+// A copy of the viewer packaged with a document, as the build packages
 // 7QF12HLP (the same default switches).
-bool package(const fs::path& dir) {
+bool package(const fs::path& dir, const std::string& document, const std::string& output) {
     const std::vector<std::string> args = {
         e2e::program_path("textcomp"), "--viewer", e2e::program_path("tavi"), "--document",
-        (dir / "DOC.TXT").string(), "--title", "Bench document", "--program", "C:\\UTIL\\",
+        (dir / document).string(), "--title", "Bench document", "--program", "C:\\UTIL\\",
         "--date", "01/01/26 00:00", "--switches", "/-MONO /PLPT1: /DOS . ***", "--output",
-        (dir / "BENCHHLP").string()};
+        (dir / output).string()};
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -261,27 +356,112 @@ bool package(const fs::path& dir) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool make_path_folders(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir / "emptydir", ec);
+    fs::create_directories(dir / "namesdir", ec);
+    if (ec) return false;
+    for (int i = 1; i <= kPathNames; ++i)
+        if (!std::ofstream(dir / "namesdir" / ("file_with_long_name_" + std::to_string(i)))) return false;
+    return true;
+}
+
+std::string cell_time(double s) {
+    char buf[32];
+    if (s < 0) return "n/a";
+    std::snprintf(buf, sizeof buf, "%.1f ms", s * 1000);
+    return buf;
+}
+
+std::string cell_mib(long kib) {
+    char buf[32];
+    if (kib <= 0) return "n/a";
+    std::snprintf(buf, sizeof buf, "%.1f MiB", kib / 1024.0);
+    return buf;
+}
+
+std::string cell_count(long n) { return n < 0 ? "n/a" : std::to_string(n); }
+
+std::string ratio(double a, double b) {
+    if (a < 0 || b <= 0) return "n/a";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", a / b);
+    return buf;
+}
+
+void print_row(const std::string& figure, const std::vector<std::string>& cells, const std::string& r) {
+    std::printf("%-46s", figure.c_str());
+    for (const auto& c : cells) std::printf("%12s", c.c_str());
+    std::printf("%8s\n", r.c_str());
+}
+
+void print_figures(const std::vector<Program>& progs, const std::vector<Figures>& f) {
+    std::vector<std::string> head;
+    for (const auto& p : progs) head.push_back(p.name);
+    print_row("figure", head, "v/less");
+    auto times = [&](const char* name, double Figures::*m) {
+        std::vector<std::string> c;
+        for (const auto& x : f) c.push_back(cell_time(x.*m));
+        print_row(name, c, ratio(f[0].*m, f[1].*m));
+    };
+    auto mems = [&](const char* name, long Figures::*m) {
+        std::vector<std::string> c;
+        for (const auto& x : f) c.push_back(cell_mib(x.*m));
+        print_row(name, c, ratio(static_cast<double>(f[0].*m), static_cast<double>(f[1].*m)));
+    };
+    times("first screen, 1 MB document", &Figures::first_small);
+    times("first screen, 10 MB document", &Figures::first_large);
+    mems("peak memory, 1 MB document", &Figures::peak_small);
+    mems("peak memory, 10 MB document", &Figures::peak_large);
+    times("exact search to the last line", &Figures::exact);
+    times("case-blind search to the last line", &Figures::blind);
+    const std::string w = "walk of " + std::to_string(kHits) + " hits, F3 / n";
+    times(w.c_str(), &Figures::walk);
+    std::vector<std::string> c;
+    for (const auto& x : f) c.push_back(cell_count(x.pgdn));
+    print_row("bytes written for one PgDn", c,
+              ratio(static_cast<double>(f[0].pgdn), static_cast<double>(f[1].pgdn)));
+    std::printf("\nviewer, first screen with the init-file search along PATH:\n");
+    std::printf("  an empty PATH folder first:                  %s\n", cell_time(f[0].path_empty).c_str());
+    std::printf("  a folder of %d names sharing a stem first: %s (%s x)\n", kPathNames,
+                cell_time(f[0].path_full).c_str(), ratio(f[0].path_full, f[0].path_empty).c_str());
+    auto check = [](const char* what, bool ok) { std::printf("  %-62s %s\n", what, ok ? "yes" : "NO"); };
+    std::printf("\nchecks:\n");
+    check("first screen, 1 MB: at most less's", f[0].first_small >= 0 && f[0].first_small <= f[1].first_small);
+    check("peak memory, 10 MB: at most 1.5 x less's", f[0].peak_large > 0 && f[0].peak_large <= 1.5 * f[1].peak_large);
+    check("case-blind search: at most 1.5 x the exact one", f[0].blind >= 0 && f[0].blind <= 1.5 * f[0].exact);
+    check("first screen with 10000 names: at most 3 x with an empty folder",
+          f[0].path_full >= 0 && f[0].path_full <= 3 * f[0].path_empty);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: viewer_bench LESS [RUNS]\n", stderr);
+        std::fputs("usage: viewer_bench LESS [RUNS] [MOST]\n", stderr);
         return 2;
     }
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const std::string most = argc > 3 ? argv[3] : "";
     char pattern[] = "/tmp/7qbench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
     int code = 1;
-    if (!write_document(dir / "DOC.TXT") || !package(dir)) {
-        std::fputs("viewer_bench: cannot write or package the document\n", stderr);
+    if (!write_document(dir / "SMALL.TXT", kSmallLineBytes) || !write_document(dir / "LARGE.TXT", kLargeLineBytes) ||
+        !package(dir, "SMALL.TXT", "SMALLHLP") || !package(dir, "LARGE.TXT", "LARGEHLP") || !make_path_folders(dir)) {
+        std::fputs("viewer_bench: cannot write or package the documents\n", stderr);
     } else {
-        std::printf("document: %d lines, %ju bytes, \"%s\" on %d of them\n", kLines,
-                    static_cast<std::uintmax_t>(fs::file_size(dir / "DOC.TXT")), kWord, kHits);
+        std::printf("documents: %d lines each, %ju and %ju bytes; \"%s\" on %d lines, \"%s\" on the last; "
+                    "medians of %d runs\n\n",
+                    kLines, static_cast<std::uintmax_t>(fs::file_size(dir / "SMALL.TXT")),
+                    static_cast<std::uintmax_t>(fs::file_size(dir / "LARGE.TXT")), kWord, kHits, kLastWord, runs);
+        std::vector<Program> progs = programs(dir, argv[1], most);
         std::vector<Figures> figures;
-        for (const Program& p : programs(dir, argv[1])) figures.push_back(measure(p, runs));
-        print_figures(figures[0], figures[1]);
-        code = figures[0].ok && figures[1].ok ? 0 : 1;
+        for (const Program& p : progs) figures.push_back(measure(p, dir, runs));
+        print_figures(progs, figures);
+        code = 0;
+        for (const auto& f : figures)
+            if (f.first_small < 0 || f.exact < 0 || f.blind < 0) code = 1;
     }
     fs::remove_all(dir);
     return code;
