@@ -12,6 +12,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
+#include "platform/pc/settings.h"
 #include "platform/pc/system.h"
 
 namespace pf::dos {
@@ -22,20 +23,12 @@ namespace {
 
 // ---- Settings -------------------------------------------------------------
 
-struct KindName {
-    std::string_view name;
-    DriveKind kind;
-};
-constexpr KindName kKindNames[] = {{"REMOVABLE", DriveKind::Removable},
-                                   {"FIXED", DriveKind::Fixed},
-                                   {"NETWORK", DriveKind::Network},
-                                   {"CDROM", DriveKind::CdRom}};
+// In the order of the setting's words.
+constexpr DriveKind kKinds[] = {DriveKind::Removable, DriveKind::Fixed, DriveKind::Network, DriveKind::CdRom};
 
 DriveKind kind_named(std::string_view name, DriveKind fallback) {
-    const std::string up = ascii_upper(name);
-    for (const auto& k : kKindNames)
-        if (up == k.name) return k.kind;
-    return fallback;
+    const int i = word_index(name, kDriveKindWords);
+    return i < 0 ? fallback : kKinds[i];
 }
 
 std::vector<std::string> split(std::string_view text, char sep) {
@@ -578,11 +571,10 @@ void set_program_host_path(const std::string& host_path) {
 void version(int& major, int& minor) {
     major = 6;
     minor = 22;
-    const std::string v = setting("DOSVER");
-    if (v.empty()) return;
-    const auto dot = v.find('.');
-    major = std::atoi(v.substr(0, dot).c_str());
-    minor = dot == std::string::npos ? 0 : std::atoi(v.substr(dot + 1).c_str());
+    int ma = 0, mi = 0;
+    if (!parse_dos_version(setting("DOSVER"), ma, mi)) return;
+    major = ma;
+    minor = mi;
 }
 
 bool stdout_is_console() { return !backend().stdout_redirected(); }

@@ -11,6 +11,7 @@
 #include "platform/dos/dos_spawn.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
+#include "platform/pc/settings.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
 
@@ -86,14 +87,16 @@ int open_host(const std::string& host, Mode mode) {
 int open_printer(OpenFile& f, const std::string& device, Mode mode) {
     if (mode == Mode::Input) return fail(BadFileMode, device);
     const std::string target = setting(device);
-    if (target.rfind("file:", 0) == 0) {
-        const int fd = ::open(target.c_str() + 5, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const auto colon = target.find(':');
+    const int kind = colon == std::string::npos ? -1 : word_index(target.substr(0, colon), kPrinterWords);
+    if (kind == 0) {
+        const int fd = ::open(target.c_str() + colon + 1, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd < 0) return fail(DeviceUnavailable, "printer " + device + " (" + std::strerror(errno) + ")");
         f.fd = fd;
         return Ok;
     }
-    if (target.rfind("pipe:", 0) == 0) {
-        const auto words = split_words(target.substr(5));
+    if (kind == 1) {
+        const auto words = split_words(target.substr(colon + 1));
         if (words.empty()) return fail(DeviceUnavailable, "printer " + device + " has an empty command");
         const std::vector<std::string> args(words.begin() + 1, words.end());
         const Spawned s = spawn(words[0], args, {.cwd = "", .pipe_stdin = true, .quiet = true});

@@ -1,8 +1,18 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/host/host.h"
+#include "platform/pc/settings.h"
 
 namespace pf {
 
 void start(Place place, int argc, char** argv) {
+    // A setting with a value it does not take is said on one line before
+    // the terminal is touched.
+    if (const std::string problem = settings_problem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        std::exit(255);
+    }
     start_with(make_terminal_backend(place), argc, argv);
 }
 

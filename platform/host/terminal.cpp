@@ -16,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/screen.h"
+#include "platform/pc/settings.h"
 #include "platform/host/term_info.h"
 #include "platform/host/term_keys.h"
 #include "platform/host/term_mirror.h"
@@ -149,20 +150,17 @@ void terminal_size(int fd, int& rows, int& cols) {
     if (ws.ws_col > 0) cols = ws.ws_col;
 }
 
-struct AdapterName {
-    std::string_view name;
-    Adapter adapter;
-};
-constexpr AdapterName kAdapterNames[] = {
-    {"MDA", Adapter::MDA}, {"CGA", Adapter::CGA}, {"EGA", Adapter::EGA}, {"VGA", Adapter::VGA}};
+// In the order of the setting's words.
+constexpr Adapter kAdapters[] = {Adapter::MDA, Adapter::CGA, Adapter::EGA, Adapter::VGA};
 
+// The class of the terminal's height, or the forced one where it is no
+// higher: a forced class never brings a mode taller than the terminal, as
+// a card without that mode has none.
 Adapter adapter_for(int term_rows) {
-    const std::string forced = setting("ADAPTER");
-    for (const auto& a : kAdapterNames)
-        if (forced == a.name) return a.adapter;
-    if (term_rows >= 50) return Adapter::VGA;
-    if (term_rows >= 43) return Adapter::EGA;
-    return Adapter::CGA;
+    const Adapter tallest = term_rows >= 50 ? Adapter::VGA : term_rows >= 43 ? Adapter::EGA : Adapter::CGA;
+    const int forced = setting_word("ADAPTER", kAdapterWords);
+    if (forced >= 0 && static_cast<int>(kAdapters[forced]) < static_cast<int>(tallest)) return kAdapters[forced];
+    return tallest;
 }
 
 class TerminalBackend;
@@ -502,7 +500,7 @@ std::unique_ptr<Backend> make_terminal_backend(Place place) {
     if (fd < 0) return nullptr;
     int rows = 24, cols = 80;
     terminal_size(fd, rows, cols);
-    const bool mouse = setting("MOUSE") != "off" && term::terminal_has_mouse(fd);
+    const bool mouse = setting_word("MOUSE", kMouseWords) != 1 && term::terminal_has_mouse(fd);
     ::close(fd);
     screen().set_adapter(adapter_for(rows));
     mouse::set_available(mouse ? 2 : 0);

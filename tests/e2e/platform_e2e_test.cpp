@@ -233,15 +233,28 @@ TEST(PlatformE2E, AdapterFollowsTheTerminalHeight) {
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
 
-    // A 25-row terminal is a CGA: no 43-row mode; forced to VGA, 50 rows
-    // are asked of the terminal.
+    // A 25-row terminal is a CGA: no 43-row mode. Forced to VGA (in any
+    // case), it still enters no mode taller than itself and asks for none.
     Terminal cga(demo({"--rows=43"}));
     ASSERT_TRUE(cga.wait_row(24, "BOTTOM ROW"));
     Launch v = demo({"--rows=50"});
-    v.env.emplace_back("SEVENQ_ADAPTER", "VGA");
+    v.env.emplace_back("SEVENQ_ADAPTER", "vga");
     Terminal vga(v);
-    ASSERT_TRUE(vga.wait_row(49, "BOTTOM ROW", 5)) << vga.screen_text();
-    EXPECT_EQ(vga.rows(), 50);
+    ASSERT_TRUE(vga.wait_row(24, "BOTTOM ROW")) << vga.screen_text();
+    EXPECT_EQ(vga.rows(), 25);
+    EXPECT_EQ(vga.received().find("\x1b[8;50;"), std::string::npos);
+
+    // A forced class below the terminal's is kept: EGA on 50 rows has no
+    // 50-row mode, but its 43-row one.
+    Launch e = demo({"--rows=50"});
+    e.rows = 50;
+    e.env.emplace_back("SEVENQ_ADAPTER", "Ega");
+    Terminal ega(e);
+    ASSERT_TRUE(ega.wait_row(24, "BOTTOM ROW")) << ega.screen_text();
+    Launch e43 = e;
+    e43.args = {"--rows=43"};
+    Terminal ega43(e43);
+    ASSERT_TRUE(ega43.wait_row(42, "BOTTOM ROW")) << ega43.screen_text();
 }
 
 // A folder of its own for one test, removed at the end.

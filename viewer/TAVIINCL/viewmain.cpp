@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kBannerLabel = "TAVI";
 constexpr const char* kRevised = "05/21/95";
+constexpr const char* kNeedsDos3Message = "This program needs DOS 3.0 or later.";
 // Row 1, column 6: the "1" of "[F1=Help]" on the MouseBar.
 constexpr std::int16_t kHelpLabelColumn = 6;
 
@@ -37,9 +38,20 @@ void screen_texts() {
     s.StatusFormat = s.DateText.empty() ? status_format_without_date() : status_format_with_date();
 }
 
+bool dos3_or_later() {
+    std::int16_t major = 0, minor = 0;
+    DOSVER(major, minor);
+    return major >= 3;
+}
+
 // The document is read before the screen is taken, so that the message of
-// a damaged one still reaches a redirected standard output.
+// a damaged one still reaches a redirected standard output. Below DOS 3
+// the program cannot tell its own path, so it cannot read what it carries.
 LoadedDocument document_or_end() {
+    if (!dos3_or_later()) {
+        pf::con::print_line(kNeedsDos3Message);
+        pf::end_program(255);
+    }
     ReadResult r = open_document();
     if (r.error.ok) return std::move(r.document);
     pf::con::print_line(damaged_document_message(r.error));

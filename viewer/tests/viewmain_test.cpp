@@ -431,6 +431,14 @@ const Case kCases[] = {
          EXPECT_EQ(logo, " \xDD ");
          EXPECT_TRUE(pf::screen().glyph_loaded(0xDD));
      }},
+    // Below DOS 3 the program cannot find itself: it says what it needs,
+    // not that its document is damaged.
+    {"BelowDos3TheViewerSaysItNeedsDos3", {}, no_mouse(), {}, [] { ::setenv("SEVENQ_DOSVER", "2.11", 1); },
+     [](int code) {
+         EXPECT_EQ(code, 255);
+         EXPECT_EQ(row(1), padded("This program needs DOS 3.0 or later.", 80));
+         EXPECT_FALSE(on_screen(kDamaged));
+     }},
     {"DamagedDocumentMessageReachesRedirectedOutput", cut_short(), redirected(), {}, esc,
      [](int code) {
          EXPECT_EQ(code, 255);

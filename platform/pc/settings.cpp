@@ -1,0 +1,139 @@
+#include "platform/pc/settings.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/pc/ascii.h"
+#include "platform/pc/system.h"
+
+namespace pf {
+
+int word_index(std::string_view value, Words words) {
+    const std::string up = ascii_upper(value);
+    int i = 0;
+    for (std::string_view w : words) {
+        if (up == w) return i;
+        ++i;
+    }
+    return -1;
+}
+
+int setting_word(const std::string& name, Words words) {
+    return word_index(setting(name), words);
+}
+
+namespace {
+
+bool digits(std::string_view s, std::size_t most) {
+    if (s.empty() || s.size() > most) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string words_text(Words words) {
+    std::string out;
+    std::size_t i = 0;
+    for (std::string_view w : words) {
+        if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+        out += w;
+        ++i;
+    }
+    return out;
+}
+
+std::vector<std::string_view> fields(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(sep, start);
+        out.push_back(text.substr(start, at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + 1;
+    }
+}
+
+// A drive letter, with or without its colon.
+int drive_letter(std::string_view value) {
+    if (value.empty() || value.size() > 2 || (value.size() == 2 && value[1] != ':')) return -1;
+    const char c = ascii_upper(value[0]);
+    return c >= 'A' && c <= 'Z' ? c : -1;
+}
+
+std::string drive_name(char letter) { return std::string("DRIVE_") + letter; }
+
+// What a setting takes, or "" when `value` is one of its values.
+using Check = std::string (*)(const std::string& value);
+
+std::string check_words(Words words, const std::string& value) {
+    return word_index(value, words) >= 0 ? "" : words_text(words);
+}
+
+std::string check_adapter(const std::string& value) { return check_words(kAdapterWords, value); }
+
+std::string check_mouse(const std::string& value) { return check_words(kMouseWords, value); }
+
+std::string check_version(const std::string& value) {
+    int major = 0, minor = 0;
+    return parse_dos_version(value, major, minor) ? "" : "a DOS version such as 6.22, 3.30 or 2.11";
+}
+
+std::string check_current_drive(const std::string& value) {
+    const int letter = drive_letter(value);
+    const bool there = letter >= 'A' && (letter <= 'C' || !setting(drive_name(static_cast<char>(letter))).empty());
+    return there ? "" : "the letter of a drive there is: A, B, C or one that a SEVENQ_DRIVE_ setting maps";
+}
+
+std::string check_printer(const std::string& value) {
+    const auto colon = value.find(':');
+    const bool good = colon != std::string::npos && word_index(value.substr(0, colon), kPrinterWords) >= 0 &&
+                      colon + 1 < value.size();
+    return good ? "" : "file:PATH (a file to append to) or pipe:COMMAND ARGS (a command to feed)";
+}
+
+std::string check_drive(const std::string& value) {
+    const auto f = fields(value, ';');
+    const bool good = f.size() <= 5 && (f.size() < 2 || f[1].empty() || word_index(f[1], kDriveKindWords) >= 0);
+    return good ? "" : "hostdir;kind;label;netname;curdir with the kind " + words_text(kDriveKindWords);
+}
+
+struct Rule {
+    std::string name;
+    Check check;
+};
+
+std::vector<Rule> rules() {
+    std::vector<Rule> r = {{"ADAPTER", check_adapter},
+                           {"MOUSE", check_mouse},
+                           {"DOSVER", check_version},
+                           {"CURRENT_DRIVE", check_current_drive}};
+    for (char n = '1'; n <= '3'; ++n) r.push_back({std::string("LPT") + n, check_printer});
+    for (char l = 'A'; l <= 'Z'; ++l) r.push_back({drive_name(l), check_drive});
+    return r;
+}
+
+}  // namespace
+
+bool parse_dos_version(std::string_view text, int& major, int& minor) {
+    const auto dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view part = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (!digits(whole, 2) || (dot != std::string_view::npos && !digits(part, 2))) return false;
+    major = std::atoi(std::string(whole).c_str());
+    minor = part.empty() ? 0 : std::atoi(std::string(part).c_str());
+    if (part.size() == 1) minor *= 10;   // 3.3 is 3.30
+    return true;
+}
+
+std::string settings_problem() {
+    for (const Rule& r : rules()) {
+        const std::string value = setting(r.name);
+        // An empty value is as good as none: the default.
+        if (value.empty()) continue;
+        const std::string takes = r.check(value);
+        if (!takes.empty()) return "SEVENQ_" + r.name + "=" + value + " is not a value it takes: " + takes + ".";
+    }
+    return "";
+}
+
+}  // namespace pf
