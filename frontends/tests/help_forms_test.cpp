@@ -234,3 +234,26 @@ TEST_F(ProgramRun, LoadMakesTheFiveScreenSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt-F4 closes the form in front when it has a control box: 7QFSHELL's
+// main form (the program ends), either help form (the main form stays, and
+// so does its focus); 7QGSHELL's main form has none and stays.
+TEST_F(ProgramRun, AltF4ClosesAFormThatHasAControlBox) {
+    const Step alt_f4{Step::Key, pf::kb::ext(107)};
+    const RunCase fshell[] = {
+        {"main form", {alt_f4}, {}, 0},
+        {"help form", {kTab, A('P'), alt_f4, kSpace, kEnter}, {"CLS", "7QF A: /DD /F "}},
+    };
+    for (const RunCase& c : fshell) Play(FShell_Main, c);
+    EXPECT_FALSE(forms::IsLoaded(FShell().form2));
+    const RunCase gshell[] = {
+        {"main form without a control box", {alt_f4, A('D'), kEnter}, {"CLS", "7QGUI A: /DD "}},
+        {"help form", {A('P'), alt_f4, A('D'), kEnter}, {"CLS", "7QGUI A: /DD "}},
+    };
+    for (const RunCase& c : gshell) Play(GShell_Main, c);
+    EXPECT_FALSE(forms::IsLoaded(GShell().form2));
+}
+
+}  // namespace

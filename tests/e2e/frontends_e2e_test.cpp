@@ -57,7 +57,7 @@ TEST_F(FrontEndE2E, SevenQGShellBuildsAndRunsTheLine) {
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     ASSERT_TRUE(t.wait_text("1. /DD Double density"));
     t.send(keys::click(8, 21));   // the /DD box inside the frame
-    ASSERT_TRUE(t.wait_text("/DD "));
+    ASSERT_TRUE(t.wait_text("7QGUI C: /DD "));   // the line, not the caption that says /DD too
     t.send(keys::alt('4'));
     ASSERT_TRUE(t.wait_text("Diskette Tracks"));
     t.send("84" + keys::enter());
@@ -110,6 +110,41 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Our interpreter's PAUSE answered with a key that sends a sequence (an
+// arrow, a function key): the whole sequence ends the pause, and none of
+// its bytes reaches the form afterwards (the "A" of Up would press Cancel,
+// the "O" and "P" of F1 GO and Help).
+TEST_F(FrontEndE2E, PauseTakesAWholeKeySequence) {
+    for (const char* name : {"CHKDSK", "7QGUI"}) {
+        const fs::path program = dir_ / name;
+        std::ofstream(program) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << log_.string() << "'\n";
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    const struct {
+        const char* name;
+        std::string key;
+    } cases[] = {{"Up", keys::up()}, {"F1", keys::f(1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(log_);
+        e2e::Launch l = Program("7QGSHELL");
+        l.env = {{"PATH", dir_.string() + ":/usr/bin:/bin"}};
+        l.unset.push_back("COMSPEC");
+        e2e::Terminal t(l);
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        t.send(keys::alt('C'));
+        ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+        t.send(c.key);
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        t.pump(0.5);   // time for any left-over byte to act
+        EXPECT_FALSE(t.exited());
+        EXPECT_EQ(t.screen_text().find("Read 7Q info"), std::string::npos) << t.screen_text();
+        EXPECT_EQ(Commands(), (Strings{"CHKDSK C:"}));
+        t.send(keys::alt('A'));
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
 }
 
 // The first frame is some thousands of bytes, read in several pieces: every
