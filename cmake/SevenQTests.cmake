@@ -1,6 +1,10 @@
 # One test executable per *_test.cpp file of a folder, linked with the given
 # libraries, so that one broken test file never stops the others.
+# Without GoogleTest there are none.
 function(sevenq_test_folder folder)
+  if(NOT GTest_FOUND)
+    return()
+  endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)

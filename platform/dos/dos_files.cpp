@@ -11,6 +11,7 @@
 #include "platform/dos/dos_spawn.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
+#include "platform/pc/input.h"
 #include "platform/pc/settings.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
@@ -193,6 +194,9 @@ int write(int number, std::string_view bytes) {
         case OpenFile::Kind::Console: con::print(bytes); return Ok;
         default: break;
     }
+    // A slow file, printer or pipe may hold the write: what the program has
+    // drawn so far (its "working" message) is seen meanwhile.
+    pf::present();
     if (write_ignoring_sigpipe(f->fd, bytes)) return Ok;
     return fail(f->kind == OpenFile::Kind::Printer ? DeviceIoError : from_errno(errno), "");
 }
@@ -221,6 +225,7 @@ int close(int number) {
     OpenFile* f = open_file(number);
     if (!f) return fail(BadFileNumber, "");
     int result = Ok;
+    if (f->child > 0) pf::present();   // the printer's command may take its time to end
     if (f->fd >= 0 && ::close(f->fd) != 0) result = fail(DeviceIoError, "");
     wait_child(f->child);
     *f = {};

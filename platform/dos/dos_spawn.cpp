@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dos_state.h"
+#include "platform/pc/input.h"
 
 namespace pf::dos {
 
@@ -75,6 +76,8 @@ struct ChildFds {
 }  // namespace
 
 Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options) {
+    // The screen stands as it is while the child starts and runs.
+    pf::present();
     Spawned out;
     const std::string file = program_file(program);
     if (program.empty() || file.empty()) {

@@ -58,6 +58,11 @@ bool Mirror::worth_bridging(const Shown* want, const Shown* have, int row, int c
 
 std::string Mirror::update(const Screen& screen, const View& view) {
     std::string out;
+    if (valid_ && &screen == shown_screen_ && screen.generation() == shown_generation_ && view == shown_view_)
+        return out;
+    shown_screen_ = &screen;
+    shown_generation_ = screen.generation();
+    shown_view_ = view;
     const int rows = std::min(view.term_rows, screen.rows());
     const int cols = std::min(view.term_cols, kColumns);
     if (!valid_ || rows != rows_ || cols != cols_) {

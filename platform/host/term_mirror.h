@@ -19,6 +19,7 @@ struct View {
     int first_row = 0;        // screen row shown on the terminal's top row
     int pointer_row = -1;     // screen cell drawn as the mouse pointer, -1: none
     int pointer_col = -1;
+    bool operator==(const View&) const = default;
 };
 
 // The screen row shown on the top terminal row: a terminal shorter than the
@@ -32,6 +33,8 @@ class Mirror {
 public:
     void invalidate() { valid_ = false; }
     // The bytes that make the terminal show `screen` as `view` lays it out.
+    // Nothing changed since the last update (the screen's generation and the
+    // view): nothing to compare, nothing sent.
     std::string update(const Screen& screen, const View& view);
 
 private:
@@ -45,6 +48,9 @@ private:
     bool worth_bridging(const Shown* want, const Shown* have, int row, int col, int cols) const;
 
     bool valid_ = false;
+    const Screen* shown_screen_ = nullptr;
+    std::uint64_t shown_generation_ = 0;
+    View shown_view_;
     int rows_ = 0;
     int cols_ = 0;
     std::vector<Shown> shown_;

@@ -49,7 +49,9 @@ public:
         }
         return false;
     }
-    void present() override {}
+    void present() override {
+        if (present_hook_) present_hook_();
+    }
     void bell() override { ++bells_; }
     void release() override { released_ = screen_text(); }
     void reclaim() override {}
@@ -82,6 +84,7 @@ public:
     std::string ran_out_;    // the screen when the program first looked for input past the script's end
     bool ran_out_taken_ = false;
     std::string stdout_;
+    std::function<void()> present_hook_;
 };
 
 HeadlessBackend* g_hb = nullptr;
@@ -151,6 +154,7 @@ bool script_empty() { return hb().script_.empty(); }
 int bells() { return hb().bells_; }
 std::string released_screen() { return hb().released_; }
 std::string screen_when_input_ran_out() { return hb().ran_out_; }
+void on_present(std::function<void()> hook) { hb().present_hook_ = std::move(hook); }
 std::string stdout_text() { return hb().stdout_; }
 double now() { return hb().now_; }
 void set_timer(double seconds_since_midnight) { hb().timer_base_ = seconds_since_midnight - hb().now_; }

@@ -3,6 +3,7 @@
 // captured standard output.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ std::string released_screen();
 // script had run out (since the script was last added to): what the user
 // sees while a wait goes on.
 std::string screen_when_input_ran_out();
+// Called whenever the program shows the screen (a real terminal would be
+// sent the screen then); empty: nothing is called.
+void on_present(std::function<void()> hook);
 std::string stdout_text();
 // Time now on the virtual clock (monotonic seconds).
 double now();

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -214,6 +215,36 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     // The shell's prompt comes on the blanked row, below the cursor.
     EXPECT_EQ(t.cursor_row(), 24);
     EXPECT_EQ(t.cursor_col(), 0);
+}
+
+// A printer whose command takes its time: "Copying" stands on the status
+// row while the command runs, and the view comes back when it has ended.
+TEST_F(ViewerE2E, CopyingStandsWhileASlowPrinterRuns) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    const fs::path gate = dir_ / "gate";
+    const fs::path out = dir_ / "printed";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    e2e::Launch l = program("7QF12HLP", false);
+    // The command takes the print, then waits until the test opens the gate.
+    l.env.push_back({"SEVENQ_LPT1", "pipe:/bin/sh -c \"cat >'" + out.string() + "'; cat '" + gate.string() + "'\""});
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar));
+    t.send(keys::alt('p'));
+    ASSERT_TRUE(t.wait_row(24, "PRINT <F>ile or <S>creen")) << t.row_text(24);
+    t.send("s");
+    ASSERT_TRUE(t.wait_row(24, "Copying ")) << t.row_text(24);
+    EXPECT_NE(t.row_text(24).find(" bytes to LPT1:"), std::string::npos) << t.row_text(24);
+    std::string want;
+    for (std::size_t k = 1; k <= 23; ++k) want += lines[k - 1] + "\r\n";
+    EXPECT_TRUE(t.wait_for([&] { return read_file(out).find(want) != std::string::npos; })) << read_file(out);
+    // Still running: the message stands.
+    t.pump(0.05);
+    EXPECT_EQ(t.row_text(24).rfind("Copying ", 0), 0u) << t.row_text(24);
+    { std::ofstream open_gate(gate); }
+    EXPECT_TRUE(t.wait_row(24, figures(1, lines.size(), widest(lines)))) << t.row_text(24);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
 }
 
 // With a mouse, the right button leaves as Esc does: the last frame with

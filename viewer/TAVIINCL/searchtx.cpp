@@ -11,6 +11,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/console.h"
 #include "platform/pc/screen.h"
+#include "platform/pc/input.h"
 #include "platform/dos/dos.h"
 
 namespace tavi {
@@ -158,6 +159,7 @@ void SEARCHTX(const std::string& text, std::int32_t start, std::int16_t ignore_c
     const std::string mark(1, start > 0 ? kForwardMark : kBackwardMark);
     FASTPRNT(mark, static_cast<std::int16_t>(status_row()), 80,
              static_cast<std::int16_t>(s.Colors[kStatus].Attribute | 128), 0, 1);
+    pf::present();   // the mark stands while a long search runs
 
     const std::int64_t hit = find_in_document(text, start, ignore_case == -1);
     int line = 0;

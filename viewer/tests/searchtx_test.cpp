@@ -65,6 +65,21 @@ TEST_F(Search, NewSearchPlacesTheView) {
     EXPECT_EQ(attr(25, 80), kStatusAttr | 128);
 }
 
+// The screen is shown with the mark before the document is read, so that a
+// long search has its mark on the terminal while it runs.
+TEST_F(Search, TheMarkIsShownBeforeTheSearchRuns) {
+    load({"alpha", "beta", "gamma beta"});
+    std::vector<int> marks_shown;
+    pf::headless::on_present([&] { marks_shown.push_back(cell(25, 80).ch); });
+    search("beta");
+    vs().FoundPosition += 1;
+    tavi::SEARCHTX(vs().SearchText, -vs().FoundPosition, vs().IgnoreCase);
+    pf::headless::on_present({});
+    ASSERT_GE(marks_shown.size(), 2u);
+    EXPECT_EQ(marks_shown[0], 16);
+    EXPECT_EQ(marks_shown.back(), 17);
+}
+
 TEST_F(Search, CaseAndNotFoundMessage) {
     load({"a Copy here", "and COPY there", "nothing"});
     search("COPY", true);

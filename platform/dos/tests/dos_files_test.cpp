@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/dos/dos.h"
 #include "platform/dos/tests/dos_world.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/screen.h"
 
 namespace {
 
@@ -142,6 +147,34 @@ TEST_F(Files, PrinterWhoseCommandStopsGivesAnErrorNotASignal) {
     for (int i = 0; i < 64 && result == pf::dos::Ok; ++i) result = pf::dos::write(2, block);
     EXPECT_EQ(result, pf::dos::DeviceIoError);
     pf::dos::close(2);
+}
+
+// Before each host call that may take its time (a write, a printer's
+// command started or waited for), what is drawn is shown on the terminal.
+TEST_F(Files, TheScreenIsShownBeforeEachSlowHostCall) {
+    w.script("bin/lp", "cat >> '" + w.host("spool") + "'\n");
+    w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/lp"));
+    ASSERT_EQ(pf::dos::open(1, "C:\\DOCS\\OUT", Mode::Output), pf::dos::Ok);
+    int step = 0;
+    std::vector<std::string> shown;
+    pf::headless::on_present([&] { shown.push_back(pf::headless::row_text(0).substr(0, 6)); });
+    const std::function<void()> calls[] = {
+        [] { pf::dos::write(1, "text"); },
+        [] { pf::dos::open(2, "LPT1:BIN", Mode::Output); },
+        [] { pf::dos::write(2, "page"); },
+        [] { pf::dos::close(2); },
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE("call " + std::to_string(step));
+        shown.clear();
+        pf::screen().put(0, 0, pf::Cell{static_cast<std::uint8_t>('0' + step), 7});
+        call();
+        EXPECT_EQ(shown.empty() ? '-' : shown.front()[0], '0' + step);
+        ++step;
+    }
+    pf::headless::on_present({});
+    pf::dos::close(1);
+    EXPECT_EQ(w.read("spool"), "page");
 }
 
 }  // namespace
