@@ -215,7 +215,38 @@ bool has_access_key(const LoadedForm& lf, char letter) {
     return false;
 }
 
+// A key that two or more usable controls share presses none of them: it
+// moves the focus to the next of them after the one that has it, round. A
+// label or frame among them stands for the control its key moves to.
+bool step_shared_key(LoadedForm& lf, char letter) {
+    std::vector<int> holders;
+    for (std::size_t n = 0; n < lf.controls.size(); ++n)
+        if (answers_key(lf, static_cast<int>(n), letter)) holders.push_back(static_cast<int>(n));
+    if (holders.size() < 2) return false;
+    const auto target = [&](int i) {
+        const ControlKind kind = lf.controls[i].layout.kind;
+        if (kind == ControlKind::Label || kind == ControlKind::Frame) return access_target(lf, i);
+        return can_focus(lf, i) ? i : -1;
+    };
+    const int count = static_cast<int>(holders.size());
+    int next = 0;
+    for (int k = 0; k < count; ++k)
+        if (target(holders[k]) == lf.focus && lf.focus >= 0) next = ring_index(k + 1, count);
+    for (int k = 0; k < count; ++k) {
+        const int i = holders[ring_index(next + k, count)];
+        const int t = target(i);
+        if (t < 0) continue;
+        // The holder itself takes the focus, an option button too (chosen
+        // or not); a label's target as Tab would give it.
+        if (t == i) lf.focus = t;
+        else focus_control(lf, t);
+        return true;
+    }
+    return true;
+}
+
 bool press_access_key(const FormPtr& lf, char letter) {
+    if (step_shared_key(*lf, letter)) return true;
     for (std::size_t n = 0; n < lf->controls.size(); ++n) {
         const int i = static_cast<int>(n);
         if (!answers_key(*lf, i, letter)) continue;

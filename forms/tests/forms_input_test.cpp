@@ -72,6 +72,28 @@ TEST_F(InputTest, AccessKeysWithAltAndAloneOutsideTextBoxes) {
     EXPECT_EQ(forms::GetText(main, 5, PropertyCode::Text), "ab");
 }
 
+TEST_F(InputTest, ASharedAccessKeyMovesTheFocusRoundItsHoldersAndPressesNone) {
+    main.layout.controls[1].caption = "&Go on";   // Check2 shares G with the Go button
+    forms::Show(main);                           // the focus starts on Check2
+    pf::headless::alt('G');                      // on to Go, nothing pressed
+    pf::headless::keys(" ");                     // Go
+    pf::headless::alt('G');                      // round to Check2
+    pf::headless::keys(" ");                     // Check2
+    pf::headless::keys("g");                     // alone as well: on to Go
+    pf::headless::keys(" ");
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Command1", "Check2", "Command1"}));
+
+    // While one of them is disabled, the other holds the key alone: it acts.
+    forms::ResetToolkit();
+    pf::headless::reset();
+    trace.clear();
+    forms::SetProperty(main, 2, PropertyCode::Enabled, 0);
+    pf::headless::alt('G');
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Command1"}));
+}
+
 TEST_F(InputTest, EnterPressesFocusedButtonElseDefaultAndEscTheCancelButton) {
     pf::headless::keys("\r");              // focus on Check2: the Default button
     pf::headless::keys("\t\t\t\t\r");      // focus on Quit: Quit itself

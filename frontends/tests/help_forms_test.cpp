@@ -126,7 +126,14 @@ TEST_F(ProgramRun, SevenQFShellButtonsAndFocus) {
         {"Check disk", {A('I'), kSpace}, {"CLS", "CHKDSK A: ", "PAUSE", "CLS", "7QF A: /F "}},
         // A click on Boot disk (its access key is Drive B's too).
         {"Boot disk No", {C(13, 18), {Step::Key, "n"}, kSpace}, {"CLS", "7QF A: /F "}},
-        {"Drive B", {A('B'), kEnter}, {"CLS", "7QF B: /F "}},
+        // Drive B and Boot disk share B: Alt-B gives Drive B the focus, the
+        // space chooses it.
+        {"Drive B", {A('B'), kSpace, kEnter}, {"CLS", "7QF B: /F "}},
+        {"Alt-B twice is on Boot disk", {A('B'), A('B'), kSpace, {Step::Key, "n"}, kEnter},
+         {"CLS", "7QF A: /F "}},
+        // Ok and Directory share O: Alt-O walks between them and runs neither.
+        {"Alt-O thrice is on Ok", {A('O'), A('O'), A('O'), kSpace}, {"CLS", "7QF A: /F "}},
+        {"Alt-O twice is on Directory", {A('O'), A('O'), kSpace}, {"CLS", "DIR A:  /P", "PAUSE"}},
         {"Exit", {A('X')}, {}, 0},
         {"control menu closes the program", {std::begin(kCloseFShellMain), std::end(kCloseFShellMain)}, {}, 0},
     };

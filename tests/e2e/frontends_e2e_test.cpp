@@ -80,7 +80,9 @@ TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_text("7QF Shell 1.2 for 7Q ver 3.0"));
     ASSERT_TRUE(t.wait_text("7QF A: /F"));
-    t.send(keys::alt('B'));
+    // Drive B shares its access key with Boot disk: Alt-B gives it the
+    // focus, the space chooses it.
+    t.send(keys::alt('B') + " ");
     ASSERT_TRUE(t.wait_text("7QF B: /F"));
     t.send(keys::alt('H'));
     ASSERT_TRUE(t.wait_text("7QF B: /HD /F"));
@@ -90,6 +92,34 @@ TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
     ASSERT_TRUE(t.wait_text("7QF Shell 1.2 for 7Q ver 3.0"));
     t.send(keys::alt('X'));
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Ok and Directory share the access key O: Alt-O moves the focus from one
+// to the other and runs neither; the space then presses the one it is on.
+TEST_F(FrontEndE2E, SevenQFShellSharedAccessKeyOnlyMovesTheFocus) {
+    e2e::Terminal t(Program("7QFSHELL"));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_text("7QF A: /F"));
+    const auto cursor_in = [&](const std::string& caption) {
+        return t.wait_for([&] {
+            const std::string row = t.row_bytes(t.cursor_row());
+            const std::size_t at = row.find(caption);
+            return at != std::string::npos && t.cursor_col() >= static_cast<int>(at) - 2 &&
+                   t.cursor_col() <= static_cast<int>(at + caption.size());
+        });
+    };
+    t.send(keys::alt('O'));
+    EXPECT_TRUE(cursor_in("Ok")) << t.cursor_row() << "," << t.cursor_col() << "\n" << t.screen_text();
+    t.send(keys::alt('O'));
+    EXPECT_TRUE(cursor_in("Directory")) << t.cursor_row() << "," << t.cursor_col() << "\n" << t.screen_text();
+    t.send(keys::alt('O'));
+    EXPECT_TRUE(cursor_in("Ok")) << t.cursor_row() << "," << t.cursor_col();
+    t.send(keys::alt('O'));
+    EXPECT_TRUE(cursor_in("Directory")) << t.cursor_row() << "," << t.cursor_col();
+    EXPECT_TRUE(Commands().empty());
+    t.send(" ");
+    ASSERT_TRUE(WaitCommands(t, 2));
+    EXPECT_EQ(Commands()[1], "DIR A:  /P");
 }
 
 // Ctrl-Z while our interpreter's PAUSE waits, then fg: the shell gave the
