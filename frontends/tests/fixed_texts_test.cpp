@@ -189,27 +189,21 @@ protected:
             EXPECT_EQ(got.left, want.left);
             EXPECT_EQ(got.height, want.height);
             EXPECT_EQ(got.width, want.width);
-            const bool in_frame = std::string(want.container).starts_with("Frame");
-            if (in_frame) {
+            // Top and Left count from the inner area of the container, which
+            // begins one cell in from its outer corner, as the form's does.
+            int row = form.top + 1 + want.top, col = form.left + 1 + want.left;
+            if (std::string(want.container).starts_with("Frame")) {
                 const auto frame = std::find_if(controls.begin(), controls.end(), [&](const ControlText& c) {
                     return std::string(c.name) == want.container;
                 });
                 ASSERT_NE(frame, controls.end());
                 EXPECT_EQ(layout.controls[static_cast<std::size_t>(frame - controls.begin())].number, got.container);
+                row += frame->top + 1;
+                col += frame->left + 1;
             } else {
                 EXPECT_EQ(got.container, 0);
             }
-            // On the screen: the inner area of the form, and of a frame, begins
-            // one cell in from its outer corner.
             if (!want.caption || !*want.caption) continue;
-            int row = form.top + 1 + want.top, col = form.left + 1 + want.left;
-            if (in_frame) {
-                const auto frame = std::find_if(controls.begin(), controls.end(), [&](const ControlText& c) {
-                    return std::string(c.name) == want.container;
-                });
-                row += frame->top + 1;
-                col += frame->left + 1;
-            }
             std::string shown = without_access_marks(want.caption);
             if (got.kind != forms::ControlKind::Label) shown.erase(shown.find_last_not_of(' ') + 1);   // a trailing blank may be cut
             const auto cells = [&](int r) {

@@ -30,6 +30,15 @@ protected:
         world.current_docs();
         world.mkdir('C', "BIN");
     }
+    // E: over the folder of the running program; that folder.
+    static std::filesystem::path map_program_folder() {
+        const std::filesystem::path folder = std::filesystem::path(pf::dos::program_host_path()).parent_path();
+        pf::dos::Drive e;
+        e.letter = 'E';
+        e.host_dir = folder.string();
+        pf::dos::map_drive(e);
+        return folder;
+    }
     testing_dos::DosWorld world;
     EnvVar tavi{"TAVI", std::nullopt};
     EnvVar path{"PATH", ""};
@@ -135,13 +144,9 @@ TEST_F(Options, SearchAlongThePath) {
 }
 
 TEST_F(Options, SearchInTheProgramsDirectory) {
-    const std::filesystem::path exe = pf::dos::program_host_path();
-    pf::dos::Drive e;
-    e.letter = 'E';
-    e.host_dir = exe.parent_path().string();
-    pf::dos::map_drive(e);
+    const std::filesystem::path folder = map_program_folder();
     const std::string name = "XQ" + std::to_string(getpid() % 100000) + ".INI";
-    const std::filesystem::path file = exe.parent_path() / name;
+    const std::filesystem::path file = folder / name;
     std::ofstream(file) << "x";
     const std::string found = FINDPATH(name);
     // Below DOS 3 the program's path is unknown: its directory is the
@@ -214,15 +219,11 @@ namespace {
 // An init file of one name in the current directory, in the program's own
 // directory and along PATH: the first of them that is there is read.
 TEST_F(Options, TheInitFileIsFoundHereThenBesideTheProgramThenAlongThePath) {
-    const std::filesystem::path exe = pf::dos::program_host_path();
-    pf::dos::Drive e;
-    e.letter = 'E';
-    e.host_dir = exe.parent_path().string();
-    pf::dos::map_drive(e);
+    const std::filesystem::path folder = map_program_folder();
     EnvVar host_path("PATH", world.host('C', "BIN"));
     const std::string name = "XO" + std::to_string(getpid() % 100000) + ".INI";
     const std::string here = world.host('C', "DOCS/" + name);
-    const std::string beside = (exe.parent_path() / name).string();
+    const std::string beside = (folder / name).string();
     const std::string along = world.host('C', "BIN/" + name);
     std::ofstream(here) << "/HERE\r\n";
     std::ofstream(beside) << "/BESIDE\r\n";
