@@ -164,6 +164,7 @@ std::string read_file(const std::string& path) {
 struct Shipped {
     const char* program;
     const char* title;
+    int lines, widest, text_bytes;   // the document's figures
 };
 
 class BuiltProgram : public ::testing::TestWithParam<Shipped> {};
@@ -208,6 +209,11 @@ TEST_P(BuiltProgram, CarriesItsDocumentAndPatchValues) {
     }
     EXPECT_EQ(d.widest_line, static_cast<std::int32_t>(widest));
     EXPECT_EQ(static_cast<std::size_t>(d.line_ends[lines.size()]) + 1, file.size());
+    // The shipped documents' own figures.
+    EXPECT_EQ(d.line_count, GetParam().lines);
+    EXPECT_EQ(d.widest_line, GetParam().widest);
+    EXPECT_EQ(file.size() - static_cast<std::size_t>(d.text_start), static_cast<std::size_t>(GetParam().text_bytes));
+    EXPECT_EQ(file.substr(static_cast<std::size_t>(d.text_start)), text);
 
     // The patch fields, read back by their markers from the built file.
     std::string image = file.substr(0, *end);
@@ -358,8 +364,8 @@ TEST(Package, RefusesAViewerWhoseHeaderIsDamaged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BuiltProgram,
-                         ::testing::Values(Shipped{"7QF12HLP", "7QF Shell 1.2 Docs"},
-                                           Shipped{"7QG1HLP", "7Q BRAMLOCK Shell 1.0 Docs"}),
+                         ::testing::Values(Shipped{"7QF12HLP", "7QF Shell 1.2 Docs", 116, 75, 5456},
+                                           Shipped{"7QG1HLP", "7Q BRAMLOCK Shell 1.0 Docs", 118, 77, 5585}),
                          [](const ::testing::TestParamInfo<Shipped>& p) {
                              return std::string("P") + p.param.program;
                          });

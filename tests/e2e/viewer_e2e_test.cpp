@@ -164,6 +164,28 @@ TEST_F(ViewerE2E, FirstScreenOfEachProgram) {
     }
 }
 
+// The shipped documents have the figures their edge cases are written for:
+// End shows the last 21 lines (7QF12HLP: 116 lines, so line 96 at the
+// top), and the StatusLine counts lines and the widest line.
+TEST_F(ViewerE2E, EndOnTheShippedDocuments) {
+    struct Case {
+        const char* program;
+        int top;
+        std::size_t lines, widest;
+    };
+    for (const Case& c : {Case{"7QF12HLP", 96, 116, 75}, Case{"7QG1HLP", 98, 118, 77}}) {
+        SCOPED_TRACE(c.program);
+        Terminal t(program(c.program, false));
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(first_screen(t, kKeyBar));
+        t.send(keys::end());
+        ASSERT_TRUE(t.wait_row(24, figures(c.top, c.lines, c.widest))) << t.row_text(24);
+        expect_lines_from(t, document_lines(c.program), static_cast<std::size_t>(c.top));
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+}
+
 TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     const std::vector<std::string> lines = document_lines("7QF12HLP");
     Terminal t(program("7QF12HLP", false));
