@@ -75,7 +75,7 @@ std::string check_mouse(const std::string& value) { return check_words(kMouseWor
 
 std::string check_version(const std::string& value) {
     int major = 0, minor = 0;
-    return parse_dos_version(value, major, minor) ? "" : "a DOS version such as 6.22, 3.30 or 2.11";
+    return parse_dos_version(value, major, minor) ? "" : "a version such as 6.22 or 3.30";
 }
 
 std::string check_current_drive(const std::string& value) {

@@ -70,7 +70,7 @@ TEST_F(Settings, ABadValueIsNamedWithWhatTheSettingTakes) {
         {"ADAPTER", "junk", "SEVENQ_ADAPTER=junk is not a value it takes: MDA, CGA, EGA or VGA."},
         {"ADAPTER", "vga ", "SEVENQ_ADAPTER=vga  is not a value it takes: MDA, CGA, EGA or VGA."},
         {"MOUSE", "no", "SEVENQ_MOUSE=no is not a value it takes: ON or OFF."},
-        {"DOSVER", "junk", "SEVENQ_DOSVER=junk is not a value it takes: a DOS version such as 6.22, 3.30 or 2.11."},
+        {"DOSVER", "junk", "SEVENQ_DOSVER=junk is not a value it takes: a version such as 6.22 or 3.30."},
         {"DOSVER", "3.", nullptr},
         {"DOSVER", "6.220", nullptr},
         {"DOSVER", "-3", nullptr},

@@ -1,0 +1,169 @@
+// Text and settings at the seam with the host, end to end: arguments and
+// typed text in the locale's UTF-8, settings read in any case and checked
+// before the screen is taken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = e2e::keys;
+using e2e::Terminal;
+using Strings = std::vector<std::string>;
+
+const std::string kKeyBar = "== Press F1 for Help, PgDn, PgUp, Esc to Quit " + std::string(34, '=');
+
+class HostTextE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/7qhte2e-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        log_ = dir_ / "commands.log";
+        comspec_ = dir_ / "comspec.sh";
+        std::ofstream(comspec_) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << log_.string() << "'\n";
+        fs::permissions(comspec_, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A UTF-8 locale, whatever the test's own; no setting of ours.
+    e2e::Launch Program(const std::string& name) const {
+        e2e::Launch l;
+        l.program = e2e::program_path(name);
+        l.env = {{"COMSPEC", comspec_.string()}, {"LANG", "C.UTF-8"}};
+        l.unset = {"LC_ALL",         "LC_CTYPE",         "TAVI",           "SEVENQ_MOUSE",
+                   "SEVENQ_ADAPTER", "SEVENQ_DOSVER",    "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"};
+        l.cwd = dir_.string();
+        return l;
+    }
+    Strings Commands() const {
+        Strings lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path dir_, log_, comspec_;
+};
+
+// The argument arrives in the code page: Ä and ü are one character each,
+// never the two of their UTF-8 bytes. A tail with an accented small letter
+// reaches the viewer with its letters a to z in capitals, as DOS reports it.
+TEST_F(HostTextE2E, ViewerTitleFromAUtf8Argument) {
+    const struct {
+        const char* arg;
+        const char* shown;
+    } cases[] = {{"/TITLE=Ärger", "==Ärger "}, {"/TITLE=Müller", "==MüLLER "}};
+    for (const auto& c : cases) {
+        e2e::Launch l = Program("7QF12HLP");
+        l.env.emplace_back("SEVENQ_MOUSE", "off");
+        l.args = {c.arg};
+        Terminal t(l);
+        ASSERT_TRUE(t.wait_row(24, c.shown)) << t.row_text(24);
+        EXPECT_EQ(t.row_text(24).find("├"), std::string::npos) << t.row_text(24);
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+}
+
+// é typed into the command line reaches COMSPEC as UTF-8; the euro sign has
+// no code-page byte: the bell rings and nothing is typed.
+TEST_F(HostTextE2E, TypedTextReachesTheInterpreterInUtf8) {
+    e2e::Launch l = Program("7QGSHELL");
+    l.env.emplace_back("SEVENQ_MOUSE", "On");
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    ASSERT_TRUE(t.wait_text("7QGUI C: "));
+    int row = 0;
+    while (row < t.rows() && t.row_text(row).find("7QGUI C:") == std::string::npos) ++row;
+    const int col = static_cast<int>(t.row_bytes(row).find("7QGUI C:"));
+    t.send(keys::click(row, col + 2));
+    t.send(keys::end());
+    const int bells = t.bells();
+    t.send("\xe2\x82\xac");   // €
+    ASSERT_TRUE(t.wait_for([&] { return t.bells() > bells; }));
+    t.send("\xc3\xa9");       // é
+    ASSERT_TRUE(t.wait_text("7QGUI C: é"));
+    t.send(keys::alt('O'));
+    ASSERT_TRUE(t.wait_for([&] { return Commands().size() >= 2; }));
+    EXPECT_EQ(Commands(), (Strings{"CLS", "7QGUI C: é"}));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST_F(HostTextE2E, MouseOffInAnyCase) {
+    for (const char* value : {"OFF", "off", "Off"}) {
+        e2e::Launch l = Program("7QGSHELL");
+        l.env.emplace_back("SEVENQ_MOUSE", value);
+        Terminal t(l);
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0")) << value;
+        while (t.pump(0.2)) {
+        }
+        EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE) << value;
+        t.send(keys::alt('A'));
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+    // The same terminal reports the mouse when the setting is left out.
+    Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    EXPECT_TRUE(t.wait_for([&] { return t.mouse_mode() != VTERM_PROP_MOUSE_NONE; }));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// One line, exit code 255, and the terminal never taken: no alternate
+// screen, no mouse reporting, line input and echo as they were.
+TEST_F(HostTextE2E, ABadSettingEndsAtOnceWithOneLine) {
+    const struct {
+        const char* program;
+        const char* name;
+        const char* value;
+        const char* takes;
+    } cases[] = {
+        {"7QGSHELL", "SEVENQ_ADAPTER", "junk", "MDA, CGA, EGA or VGA."},
+        {"7QF12HLP", "SEVENQ_ADAPTER", "junk", "MDA, CGA, EGA or VGA."},
+        {"7QFSHELL", "SEVENQ_MOUSE", "no", "ON or OFF."},
+        {"7QG1HLP", "SEVENQ_DOSVER", "junk", "a version such as 6.22 or 3.30."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.name);
+        e2e::Launch l = Program(c.program);
+        l.env.emplace_back(c.name, c.value);
+        Terminal t(l);
+        EXPECT_EQ(t.wait_exit(), 255);
+        while (t.pump(0.1)) {
+        }
+        EXPECT_EQ(t.row_text(0), std::string(c.name) + "=" + c.value + " is not a value it takes: " + c.takes);
+        EXPECT_EQ(t.row_text(1), "");
+        EXPECT_EQ(e2e::modes_not_given_back(t), "");
+        EXPECT_EQ(t.received().find("\x1b[?1049h"), std::string::npos);
+        EXPECT_EQ(t.received().find("\x1b[?100"), std::string::npos);
+    }
+}
+
+// VGA forced on a 25-row terminal that does not grow: Alt-E enters no
+// 50-row mode, so the key bar and the StatusLine stay in view.
+TEST_F(HostTextE2E, AForcedAdapterKeepsEveryRowInView) {
+    e2e::Launch l = Program("7QF12HLP");
+    l.env.emplace_back("SEVENQ_MOUSE", "off");
+    l.env.emplace_back("SEVENQ_ADAPTER", "VGA");
+    l.honour_resize = false;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_for([&] { return t.row_bytes(0) == kKeyBar; })) << t.screen_text();
+    t.send(keys::alt('E'));
+    t.send(keys::page_down());
+    ASSERT_TRUE(t.wait_row(24, " Line    21:")) << t.row_text(24);
+    EXPECT_EQ(t.row_bytes(0), kKeyBar);
+    EXPECT_EQ(t.received().find("\x1b[8;50;"), std::string::npos);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+}  // namespace
