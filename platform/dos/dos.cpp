@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/dos/dos_state.h"
 #include "platform/pc/settings.h"
 #include "platform/pc/system.h"
+#include "platform/pc/unique_fd.h"
 
 namespace pf::dos {
 
@@ -263,8 +265,13 @@ DosState& state() {
     return s;
 }
 
-void set_error(std::string text) { state().last_error = std::move(text); }
+void set_error(std::string text) {
+    state().last_error = std::move(text);
+    state().last_reason.clear();
+}
+void set_reason(std::string text) { state().last_reason = std::move(text); }
 std::string last_error_text() { return state().last_error; }
+std::string last_failure_reason() { return state().last_reason; }
 
 // ---- Drives ---------------------------------------------------------------
 
@@ -494,8 +501,9 @@ EntryKind entry_kind(std::string_view dos_path) {
 bool file_exists(std::string_view dos_name) {
     const Resolved r = resolve(dos_name);
     if (r.found == Found::Device) return true;
-    if (r.found != Found::Entry || is_host_dir(r.host)) return false;
-    return ::access(r.host.c_str(), R_OK) == 0;
+    if (r.found != Found::Entry) return false;
+    const UniqueFd fd(open_regular(r.host, O_RDONLY));
+    return static_cast<bool>(fd);
 }
 
 // ---- Process --------------------------------------------------------------

@@ -79,17 +79,34 @@ std::uint64_t folder_reads();
 enum class EntryKind { None, File, Directory, Device };
 EntryKind entry_kind(std::string_view dos_path);
 bool is_device_name(std::string_view dos_name);   // NUL, CON, PRN, AUX, LPT1..3 (any dir, any ext, trailing ":")
-// True when the name can be opened for reading: a readable file or a device.
+// True when the name can be opened for reading: a readable regular file or
+// a device.
 bool file_exists(std::string_view dos_name);
 
 // ---- Files and devices ----------------------------------------------------
 
-// Input: an existing file, read only. Output: created or emptied. Append:
-// created when missing, written at its end. Binary: read and written at any
-// position, created when missing; a file that may not be written (a
-// running executable, a read-only file) opens for reading only. Bytes pass
+// Input: an existing file, read only. Output: created, or an existing
+// file's contents replaced. Append: created when missing, written at its
+// end. Binary: read and written at any position, created when missing; a
+// file that may not be written (a running executable, a read-only file, a
+// file open under another number) opens for reading only. Bytes pass
 // unchanged in every mode, and a device's raw mode (LPT1:BIN) changes
 // nothing here.
+//
+// Only regular files and the DOS devices open, and no open blocks: a FIFO,
+// a socket or a host device is a file that cannot be opened. A file open
+// under another number and the running program's own file (under any name
+// or link) are never opened for Output or Append.
+//
+// Output and Append keep what they write only when the close succeeds.
+// A failed write, a failed close or abandon() leaves the file as it was
+// before the open: a file the open made is removed, an appended file cut
+// back to its old length, and a replaced file keeps its old bytes. A
+// replaced file stays the same file (inode, owner, group, mode, links,
+// extended attributes): it is renamed over only where that changes none
+// of these, else written in place with its old bytes kept aside until the
+// close; a file whose old bytes cannot be kept aside is refused before
+// anything changes. Terminating signals wait until such a write has ended.
 enum class Mode { Input, Output, Append, Binary };
 
 // BASIC error numbers, the ones a caller may show or test.
@@ -120,17 +137,15 @@ std::int64_t tell(int number);
 std::int64_t length(int number);
 int close(int number);                         // an Error (a failed flush of a write)
 void close_all();
-// A write that replaces an existing regular file whole: the bytes go to a
-// fresh file beside it (beside the target of a symbolic link), which
-// commit_replacement puts in its place with the old file's permissions, only
-// when that close succeeds; discard_replacement removes it, leaving the old
-// file as it was. A name that is no existing regular file is opened for
-// output as open() does, and both calls then simply close it.
-int open_replacement(int number, std::string_view dos_name);   // an Error
-int commit_replacement(int number);                            // an Error
-void discard_replacement(int number);
+// Ends a write that did not finish: the file is as it was before the
+// open (see above). Any other open file is simply closed.
+void abandon(int number);
 // The description of the last failure, for a message ("Printer LPT1 has no target").
 std::string last_error_text();
+// Why the last open, write or close failed, in a few words that follow the
+// target's name in a message ("not mapped: set SEVENQ_LPT1", "(its old
+// contents cannot be kept aside)"); "" when the error says it all.
+std::string last_failure_reason();
 
 // ---- Process --------------------------------------------------------------
 

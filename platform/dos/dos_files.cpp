@@ -1,9 +1,14 @@
 // Files and devices by DOS name, numbered 1 to 255 as BASIC numbers them.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/pc/console.h"
@@ -33,81 +38,129 @@ constexpr ErrorText kErrorTexts[] = {
     {PathNotFound, "Path not found"},
 };
 
-int fail(Error error, std::string_view name) {
-    std::string text = "Error";
-    for (const auto& e : kErrorTexts)
-        if (e.error == error) text = e.text;
-    if (!name.empty()) text += ": " + std::string(name);
-    set_error(text);
-    return error;
-}
-
 OpenFile* open_file(int number) {
     if (!valid_file_number(number)) return nullptr;
     OpenFile& f = state().files[number];
     return f.kind == OpenFile::Kind::Closed ? nullptr : &f;
 }
 
-Error from_errno(int e) {
-    switch (e) {
-        case ENOENT: return FileNotFound;
-        case ENOTDIR: return PathNotFound;
-        case ENOSPC:
-        case EDQUOT: return DiskFull;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        case ETXTBSY: return PathFileAccessError;
-        default: return DeviceIoError;
-    }
-}
-
-int host_flags(Mode mode) {
-    switch (mode) {
-        case Mode::Input: return O_RDONLY;
-        case Mode::Output: return O_WRONLY | O_CREAT | O_TRUNC;
-        case Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
-        case Mode::Binary: return O_RDWR | O_CREAT;
-    }
-    return O_RDONLY;
-}
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Binary mode reads and writes; a file that may not be written (a running
-// executable, a read-only file) is still opened for reading.
-int open_host(const std::string& host, Mode mode) {
-    const int flags = host_flags(mode) | O_CLOEXEC;
-    int fd = ::open(host.c_str(), flags, 0666);
-    if (fd < 0 && mode == Mode::Binary && (errno == ETXTBSY || errno == EACCES || errno == EROFS))
-        fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+// executable, a read-only file, a file open under another number) is still
+// opened for reading.
+int open_binary(const std::string& host) {
+    struct stat sb {};
+    if (::stat(host.c_str(), &sb) == 0 && in_use(sb) != Ok) return open_regular(host, O_RDONLY);
+    const int fd = open_regular(host, O_RDWR | O_CREAT);
+    if (fd < 0 && (errno == ETXTBSY || errno == EACCES || errno == EROFS)) return open_regular(host, O_RDONLY);
     return fd;
 }
 
+// ---- Printers -------------------------------------------------------------
+
+// The printer's wait, shortened by a setting where a test needs it.
+int printer_wait_ms() {
+    double seconds = kPrinterWaitSeconds;
+    const std::string text = setting("PRINTER_WAIT");
+    if (!text.empty() && !parse_printer_wait(text, seconds)) seconds = kPrinterWaitSeconds;
+    return static_cast<int>(seconds * 1000);
+}
+
+int printer_failure(const std::string& device, const std::string& reason) {
+    set_error("Printer " + device + ": " + reason);
+    set_reason(reason);
+    return DeviceUnavailable;
+}
+
+// The host's words for an errno, as a message goes on after a name.
+std::string host_reason(int e) {
+    if (e == ENOENT || e == ENOTDIR) return "no such file or folder";
+    std::string text = std::strerror(e);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 // SEVENQ_LPTn: "file:PATH" appended to, or "pipe:COMMAND" fed on its
-// standard input.
+// standard input. Neither blocks: a target that takes no bytes is a
+// printer that is not ready.
 int open_printer(OpenFile& f, const std::string& device, Mode mode) {
     if (mode == Mode::Input) return fail(BadFileMode, device);
     const std::string target = setting(device);
     const auto colon = target.find(':');
     const int kind = colon == std::string::npos ? -1 : word_index(target.substr(0, colon), kPrinterWords);
     if (kind == 0) {
-        const int fd = ::open(target.c_str() + colon + 1, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0) return fail(DeviceUnavailable, "printer " + device + " (" + std::strerror(errno) + ")");
+        const std::string path = target.substr(colon + 1);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return printer_failure(device, errno == ENXIO ? "not ready" : host_reason(errno));
         f.fd = fd;
         return Ok;
     }
     if (kind == 1) {
         const auto words = split_words(target.substr(colon + 1));
-        if (words.empty()) return fail(DeviceUnavailable, "printer " + device + " has an empty command");
+        if (words.empty()) return printer_failure(device, "the command could not be started (none is named)");
         const std::vector<std::string> args(words.begin() + 1, words.end());
         const Spawned s = spawn(words[0], args, {.cwd = "", .pipe_stdin = true, .quiet = true});
-        if (s.pid < 0) return fail(DeviceUnavailable, "printer " + device + " (" + words[0] + ": " + s.error + ")");
+        if (s.pid < 0) return printer_failure(device, "the command could not be started (" + s.error + ")");
+        ::fcntl(s.stdin_fd, F_SETFL, ::fcntl(s.stdin_fd, F_GETFL) | O_NONBLOCK);
         f.fd = s.stdin_fd;
         f.child = s.pid;
         return Ok;
     }
-    set_error("Printer " + device + " has no target (set SEVENQ_" + device + ")");
-    return DeviceUnavailable;
+    return printer_failure(device, "not mapped: set SEVENQ_" + device);
+}
+
+int write_to_printer(OpenFile& f, std::string_view bytes) {
+    // A command that has gone away gives an error, not a SIGPIPE.
+    const IgnoredSignals no_sigpipe{SIGPIPE};
+    if (write_all_within(f.fd, bytes, printer_wait_ms())) return Ok;
+    const int e = errno;
+    f.write.failed = true;
+    set_error("Printer write failed");
+    if (e == ETIMEDOUT) set_reason("not ready");
+    else if (f.child > 0 && e == EPIPE) set_reason("the command stopped taking the lines");
+    else set_reason(host_reason(e));
+    return DeviceIoError;
+}
+
+// The child has ended and is reaped, or it was not ours.
+bool reaped(pid_t pid) {
+    int status = 0;
+    pid_t got;
+    do got = ::waitpid(pid, &status, WNOHANG);
+    while (got < 0 && errno == EINTR);
+    return got != 0;
+}
+
+// Printer commands that did not end in time are reaped once they have.
+void reap_finished() {
+    auto& left = state().unreaped;
+    left.erase(std::remove_if(left.begin(), left.end(), reaped), left.end());
+}
+
+// Waits up to `ms` for the child to end; one that is still running then
+// is left to end on its own and is reaped later.
+void finish_child(pid_t pid, int ms) {
+    if (pid <= 0) return;
+    if (ms > 0 && !reaped(pid)) {
+        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
+            }
+            ::close(pidfd);
+        } else {
+            for (int waited = 0; waited < ms && !reaped(pid); waited += 10) ::poll(nullptr, 0, 10);
+        }
+    }
+    if (!reaped(pid)) state().unreaped.push_back(pid);
+}
+
+int close_printer(OpenFile& f) {
+    const int result = ::close(f.fd) == 0 ? Ok : fail(DeviceIoError, "");
+    // A command that stopped taking bytes is not waited for.
+    finish_child(f.child, f.write.failed ? 0 : printer_wait_ms());
+    return result;
 }
 
 int open_device(OpenFile& f, const Resolved& r, Mode mode) {
@@ -126,14 +179,62 @@ int open_device(OpenFile& f, const Resolved& r, Mode mode) {
     return err;
 }
 
-// The whole buffer. A printer's command that has gone away gives an
-// error, not a SIGPIPE.
-bool write_ignoring_sigpipe(int fd, std::string_view bytes) {
-    const IgnoredSignals no_sigpipe{SIGPIPE};
-    return pf::write_all(fd, bytes);
+}  // namespace
+
+int fail(Error error, std::string_view name) {
+    std::string text = "Error";
+    for (const auto& e : kErrorTexts)
+        if (e.error == error) text = e.text;
+    if (!name.empty()) text += ": " + std::string(name);
+    set_error(text);
+    return error;
 }
 
-}  // namespace
+Error from_errno(int e) {
+    switch (e) {
+        case ENOENT: return FileNotFound;
+        case ENOTDIR: return PathNotFound;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT: return DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case EEXIST:
+        case ETXTBSY: return PathFileAccessError;
+        default: return DeviceIoError;
+    }
+}
+
+int open_regular(const std::string& host, int flags, mode_t mode) {
+    struct stat sb {};
+    // Anything else is not even opened: opening a device can act on it.
+    if (::stat(host.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) {
+        errno = EACCES;
+        return -1;
+    }
+    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+Error in_use(const struct stat& sb) {
+    for (const OpenFile& f : state().files) {
+        struct stat open_one {};
+        if (f.kind == OpenFile::Kind::Host && f.fd >= 0 && ::fstat(f.fd, &open_one) == 0 && same_file(open_one, sb))
+            return FileAlreadyOpen;
+    }
+    struct stat program {};
+    if (::stat("/proc/self/exe", &program) == 0 && same_file(program, sb)) return PathFileAccessError;
+    return Ok;
+}
 
 int free_file() {
     for (int n = kFirstFile; n <= kLastFile; ++n)
@@ -144,6 +245,8 @@ int free_file() {
 bool is_open(int number) { return open_file(number) != nullptr; }
 
 int open(int number, std::string_view dos_name, Mode mode) {
+    reap_finished();
+    set_reason("");
     if (!valid_file_number(number)) return fail(BadFileNumber, "");
     if (open_file(number)) return fail(FileAlreadyOpen, dos_name);
     OpenFile& f = state().files[number];
@@ -162,7 +265,8 @@ int open(int number, std::string_view dos_name, Mode mode) {
         case Found::Entry: break;
     }
     if (is_host_dir(r.host)) return fail(PathFileAccessError, dos_name);
-    const int fd = open_host(r.host, mode);
+    if (mode == Mode::Output || mode == Mode::Append) return open_for_writing(f, r, mode, dos_name);
+    const int fd = mode == Mode::Binary ? open_binary(r.host) : open_regular(r.host, O_RDONLY);
     if (fd < 0) return fail(from_errno(errno), dos_name);
     f.kind = OpenFile::Kind::Host;
     f.fd = fd;
@@ -197,8 +301,12 @@ int write(int number, std::string_view bytes) {
     // A slow file, printer or pipe may hold the write: what the program has
     // drawn so far (its "working" message) is seen meanwhile.
     pf::present();
-    if (write_ignoring_sigpipe(f->fd, bytes)) return Ok;
-    return fail(f->kind == OpenFile::Kind::Printer ? DeviceIoError : from_errno(errno), "");
+    if (f->kind == OpenFile::Kind::Printer) return write_to_printer(*f, bytes);
+    // Past a file-size limit the write fails (EFBIG) rather than ending the program.
+    const IgnoredSignals no_signals{SIGPIPE, SIGXFSZ};
+    if (pf::write_all(f->fd, bytes)) return Ok;
+    f->write.failed = true;
+    return fail(from_errno(errno), f->write.host);
 }
 
 bool seek(int number, std::int64_t offset) {
@@ -226,10 +334,23 @@ int close(int number) {
     if (!f) return fail(BadFileNumber, "");
     int result = Ok;
     if (f->child > 0) pf::present();   // the printer's command may take its time to end
-    if (f->fd >= 0 && ::close(f->fd) != 0) result = fail(DeviceIoError, "");
-    wait_child(f->child);
+    if (f->write.undo != PendingWrite::Undo::None) result = end_write(*f, !f->write.failed);
+    else if (f->kind == OpenFile::Kind::Printer) result = close_printer(*f);
+    else if (f->fd >= 0 && ::close(f->fd) != 0) result = fail(DeviceIoError, "");
     *f = {};
+    reap_finished();
     return result;
+}
+
+void abandon(int number) {
+    OpenFile* f = open_file(number);
+    if (!f) return;
+    if (f->write.undo != PendingWrite::Undo::None) {
+        end_write(*f, false);
+        *f = {};
+        return;
+    }
+    close(number);
 }
 
 void close_all() {

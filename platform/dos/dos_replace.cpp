@@ -1,89 +1,231 @@
-// Replacing a file whole: written beside the old one and renamed over it
-// only when every byte is out, so a failed write never loses the old file.
-#include <array>
+// Writes to host files that are kept only when they finish: a file the
+// write made goes again, an append is cut back, and a replaced file keeps
+// its old bytes (and stays the same file) unless every new byte is out.
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_state.h"
+#include "platform/pc/ignored_signals.h"
 
 namespace pf::dos {
 
 namespace {
 
-struct Pending {
-    std::string target;   // the real file that the replacement takes the place of
-    std::string temp;     // "" when the file number holds no replacement
-};
+using Undo = PendingWrite::Undo;
 
-std::array<Pending, kLastFile + 1>& pending() {
-    static std::array<Pending, kLastFile + 1> p;
-    return p;
+constexpr std::size_t kCopyPiece = 1 << 16;
+
+// Terminating signals wait while a write can still be undone, so that none
+// ends the program half-way through one; they arrive when it has ended.
+int g_holding = 0;
+sigset_t g_mask_before;
+
+void hold_signals() {
+    if (g_holding++ > 0) return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) sigaddset(&held, sig);
+    ::sigprocmask(SIG_BLOCK, &held, &g_mask_before);
 }
 
-int refuse(Error error, std::string_view name) {
-    set_error("Cannot replace " + std::string(name));
-    return error;
+void release_signals() {
+    if (g_holding > 0 && --g_holding == 0) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
+}
+
+// Copies the first `length` bytes of one descriptor to the start of another.
+bool copy_start(int from, int to, off_t length) {
+    char buffer[kCopyPiece];
+    for (off_t at = 0; at < length;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(length - at, kCopyPiece));
+        const ssize_t got = ::pread(from, buffer, want, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            put += n;
+        }
+        at += got;
+    }
+    return true;
+}
+
+// A copy of the file's old bytes where nothing can find it and nothing is
+// left when the program ends: an unnamed file in the temporary folder, else
+// an anonymous one in memory. An empty descriptor when there is no room.
+UniqueFd keep_aside(int fd, off_t length) {
+    const char* tmp = std::getenv("TMPDIR");
+    UniqueFd aside(::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!aside) aside.reset(::memfd_create("old contents", MFD_CLOEXEC));
+    const IgnoredSignals no_size_signal{SIGXFSZ};
+    if (aside && !copy_start(fd, aside.get(), length)) aside.reset();
+    return aside;
+}
+
+bool has_extended_attributes(const std::string& host) {
+    const ssize_t size = ::listxattr(host.c_str(), nullptr, 0);
+    return size != 0 && !(size < 0 && (errno == ENOTSUP || errno == ENOSYS));
+}
+
+// A new file in the old one's place keeps everything the user can see of
+// it only where the old file is ours, has one name and carries no extended
+// attributes, and where its folder takes a new file.
+bool start_rename(OpenFile& f, const std::string& real, const struct stat& old) {
+    if (old.st_uid != ::geteuid() || old.st_nlink != 1 || has_extended_attributes(real)) return false;
+    FileReplacement& r = f.write.replacement;
+    if (!r.begin(real, old.st_mode & 07777)) return false;
+    struct stat made {};
+    if (::fstat(r.fd(), &made) != 0 || (made.st_gid != old.st_gid && ::fchown(r.fd(), -1, old.st_gid) != 0)) {
+        r.discard();
+        return false;
+    }
+    f.fd = r.fd();
+    f.write.undo = Undo::Rename;
+    return true;
+}
+
+// Written in place: the old bytes are kept aside first, and the file is
+// emptied only once they are.
+int start_in_place(OpenFile& f, const std::string& real, const struct stat& old, std::string_view dos_name) {
+    UniqueFd fd(open_regular(real, O_RDWR));
+    if (!fd) return fail(from_errno(errno), dos_name);
+    struct stat now {};
+    if (::fstat(fd.get(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
+        return fail(PathFileAccessError, dos_name);
+    UniqueFd aside = keep_aside(fd.get(), now.st_size);
+    if (!aside) {
+        fail(PathFileAccessError, dos_name);
+        set_reason("(its old contents cannot be kept aside)");
+        return PathFileAccessError;
+    }
+    if (::ftruncate(fd.get(), 0) != 0) return fail(from_errno(errno), dos_name);
+    f.fd = fd.release();
+    f.write.undo = Undo::PutBack;
+    f.write.old_bytes = std::move(aside);
+    f.write.old_length = now.st_size;
+    return Ok;
+}
+
+int open_replacing(OpenFile& f, const std::string& host, std::string_view dos_name) {
+    // A link is followed: the file behind it is the one replaced.
+    char real_path[PATH_MAX];
+    struct stat old {};
+    if (!::realpath(host.c_str(), real_path) || ::stat(real_path, &old) != 0)
+        return fail(from_errno(errno), dos_name);
+    const std::string real = real_path;
+    // A file that may not be written stays as it is.
+    if (::access(real.c_str(), W_OK) != 0) return fail(from_errno(errno), dos_name);
+    f.write.host = real;
+    if (start_rename(f, real, old)) return Ok;
+    return start_in_place(f, real, old, dos_name);
+}
+
+int open_appending(OpenFile& f, const std::string& host, std::string_view dos_name) {
+    UniqueFd fd(open_regular(host, O_WRONLY | O_APPEND));
+    if (!fd) return fail(from_errno(errno), dos_name);
+    struct stat sb {};
+    if (::fstat(fd.get(), &sb) != 0) return fail(from_errno(errno), dos_name);
+    if (const Error e = in_use(sb); e != Ok) return fail(e, dos_name);
+    f.fd = fd.release();
+    f.write.host = host;
+    f.write.undo = Undo::CutBack;
+    f.write.old_length = sb.st_size;
+    return Ok;
+}
+
+// A name that holds no file yet: the file made here is the write's own.
+int open_new(OpenFile& f, const std::string& host, Mode mode, std::string_view dos_name) {
+    const int append = mode == Mode::Append ? O_APPEND : 0;
+    UniqueFd fd(open_regular(host, O_WRONLY | O_CREAT | O_EXCL | append));
+    if (!fd) return fail(from_errno(errno), dos_name);
+    struct stat sb {};
+    if (::fstat(fd.get(), &sb) != 0) {
+        ::unlink(host.c_str());
+        return fail(from_errno(errno), dos_name);
+    }
+    f.fd = fd.release();
+    f.write.host = host;
+    f.write.undo = Undo::Remove;
+    f.write.device = sb.st_dev;
+    f.write.inode = sb.st_ino;
+    return Ok;
+}
+
+// Puts the file back as it was before the open; false when that failed.
+bool undo(OpenFile& f) {
+    PendingWrite& w = f.write;
+    const IgnoredSignals no_size_signal{SIGXFSZ};
+    switch (w.undo) {
+        case Undo::None: return true;
+        case Undo::Rename: w.replacement.discard(); return true;
+        case Undo::CutBack: return ::ftruncate(f.fd, w.old_length) == 0 && ::fsync(f.fd) == 0;
+        case Undo::PutBack:
+            return ::ftruncate(f.fd, 0) == 0 && copy_start(w.old_bytes.get(), f.fd, w.old_length) &&
+                   ::fsync(f.fd) == 0;
+        case Undo::Remove: {
+            // Only the file this write made, should another have taken its name since.
+            struct stat sb {};
+            if (::lstat(w.host.c_str(), &sb) != 0 || sb.st_dev != w.device || sb.st_ino != w.inode) return true;
+            return ::unlink(w.host.c_str()) == 0;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
-int open_replacement(int number, std::string_view dos_name) {
-    if (!valid_file_number(number)) return BadFileNumber;
-    if (is_open(number)) return refuse(FileAlreadyOpen, dos_name);
-    const Resolved r = resolve(dos_name);
-    if (r.found != Found::Entry) return open(number, dos_name, Mode::Output);
-    char real[PATH_MAX];
-    struct stat sb {};
-    if (!::realpath(r.host.c_str(), real) || ::stat(real, &sb) != 0 || !S_ISREG(sb.st_mode))
-        return open(number, dos_name, Mode::Output);
-    // A file that may not be written stays as it is, as an open for output would leave it.
-    if (::access(real, W_OK) != 0) return refuse(PathFileAccessError, dos_name);
-    const std::string target = real;
-    const auto slash = target.rfind('/');
-    std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return refuse(PathFileAccessError, dos_name);
-    ::fchmod(fd, sb.st_mode & 07777);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    OpenFile& f = state().files[static_cast<std::size_t>(number)];
-    f = {};
+int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view dos_name) {
     f.kind = OpenFile::Kind::Host;
-    f.fd = fd;
-    f.mode = Mode::Output;
-    pending()[static_cast<std::size_t>(number)] = {target, temp};
+    struct stat sb {};
+    int result = Ok;
+    if (r.found != Found::Entry || ::stat(r.host.c_str(), &sb) != 0) result = open_new(f, r.host, mode, dos_name);
+    else if (!S_ISREG(sb.st_mode)) result = fail(PathFileAccessError, dos_name);
+    else if (const Error e = in_use(sb); e != Ok) result = fail(e, dos_name);
+    else if (mode == Mode::Append) result = open_appending(f, r.host, dos_name);
+    else result = open_replacing(f, r.host, dos_name);
+    if (result != Ok) {
+        const std::string reason = last_failure_reason();
+        const std::string error = last_error_text();
+        f = {};
+        set_error(error);
+        set_reason(reason);
+        return result;
+    }
+    hold_signals();
     return Ok;
 }
 
-int commit_replacement(int number) {
-    if (!valid_file_number(number)) return BadFileNumber;
-    Pending p = pending()[static_cast<std::size_t>(number)];
-    pending()[static_cast<std::size_t>(number)] = {};
-    const int closed = close(number);
-    if (p.temp.empty()) return closed;
-    if (closed != Ok) {
-        ::unlink(p.temp.c_str());
-        return closed;
+int end_write(OpenFile& f, bool keep) {
+    PendingWrite& w = f.write;
+    int result = Ok;
+    if (w.undo == Undo::Rename) {
+        if (keep && !w.replacement.commit()) {
+            result = from_errno(errno);
+            set_error(w.replacement.error());
+        }
+        if (!keep) w.replacement.discard();
+    } else {
+        if (keep && ::fsync(f.fd) != 0) {
+            result = fail(from_errno(errno), w.host);
+            keep = false;
+        }
+        if (!keep && !undo(f)) result = fail(DeviceIoError, "cannot put " + w.host + " back as it was");
+        if (::close(f.fd) != 0 && result == Ok) result = fail(DeviceIoError, w.host);
     }
-    if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
-        ::unlink(p.temp.c_str());
-        set_error("Cannot replace " + p.target);
-        return PathFileAccessError;
-    }
-    return Ok;
-}
-
-void discard_replacement(int number) {
-    if (!valid_file_number(number)) return;
-    const Pending p = pending()[static_cast<std::size_t>(number)];
-    pending()[static_cast<std::size_t>(number)] = {};
-    if (is_open(number)) close(number);
-    if (!p.temp.empty()) ::unlink(p.temp.c_str());
+    f.fd = -1;
+    w = {};
+    release_signals();
+    return result;
 }
 
 }  // namespace pf::dos

@@ -8,12 +8,36 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "platform/pc/replace_file.h"
+#include "platform/pc/unique_fd.h"
 
 namespace pf::dos {
+
+// How a write to a host file is undone when it does not finish, so that
+// the file is as it was before the open.
+struct PendingWrite {
+    enum class Undo {
+        None,      // nothing to undo
+        Remove,    // the write made the file: it goes again
+        CutBack,   // an append: the file is cut back to its old length
+        Rename,    // a new file takes the old one's place only when complete
+        PutBack,   // written in place: the old bytes, kept aside, go back
+    };
+    Undo undo = Undo::None;
+    std::string host;            // the file written (behind any link)
+    dev_t device = 0;            // Remove: the file the write made
+    ino_t inode = 0;
+    off_t old_length = 0;        // CutBack, PutBack: the old file's length
+    FileReplacement replacement; // Rename
+    UniqueFd old_bytes;          // PutBack: a copy of the old contents
+    bool failed = false;         // a write failed: the close undoes
+};
 
 struct OpenFile {
     enum class Kind { Closed, Host, Null, Console, Printer };
@@ -22,6 +46,7 @@ struct OpenFile {
     pid_t child = -1;      // a printer's command, fed through fd
     bool raw = false;      // a device opened as NAME:BIN
     Mode mode = Mode::Input;
+    PendingWrite write;    // a write to a host file that can still be undone
 };
 
 // File numbers run from 1 to 255.
@@ -40,11 +65,15 @@ struct DosState {
     // program however its folders' neighbours change.
     std::optional<std::string> program_dos;
     std::string program_host;   // tests stand the program elsewhere; "" = the running executable
+    std::string last_reason;   // see last_failure_reason
+    std::vector<pid_t> unreaped;   // printer commands left to end on their own
 };
 
 // The record, filled from the settings on first use.
 DosState& state();
 void set_error(std::string text);
+// The few words a message adds after the target's name (last_failure_reason).
+void set_reason(std::string text);
 
 // What a DOS path names.
 enum class Found { Entry, NewFile, Device, NoDrive, NotReady, NoPath, BadName };
@@ -80,6 +109,24 @@ std::shared_ptr<FolderNames> folder_names(const std::string& host_dir);
 // Keeps an entry's DOS name from now on (see DosState::program_dos).
 void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name);
 void clear_pins();
+// Opening a host file for writing so that a write that does not finish
+// can be undone (Output and Append; dos_replace.cpp). `r` is an Entry or a
+// NewFile that is no directory.
+int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view dos_name);
+// Ends a pending write: kept when `keep` and every step succeeds, else
+// undone. The file's descriptor is closed either way. An Error.
+int end_write(OpenFile& f, bool keep);
+// The host refuses to open anything but a regular file here: the name
+// opened without blocking (a FIFO, a device) and looked at first. -1 with
+// errno EACCES for any other kind of file.
+int open_regular(const std::string& host, int flags, mode_t mode = 0666);
+// Why a host file may not be written: Ok, FileAlreadyOpen when it is open
+// under a number, PathFileAccessError when it is the running program.
+Error in_use(const struct stat& sb);
+// A BASIC error for the host's errno.
+Error from_errno(int e);
+// Sets the description of a failure and returns its error.
+int fail(Error error, std::string_view name);
 
 // Host PATH entries, in order.
 std::vector<std::string> host_path_dirs();

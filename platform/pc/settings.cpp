@@ -91,6 +91,11 @@ std::string check_printer(const std::string& value) {
     return good ? "" : "file:PATH (a file to append to) or pipe:COMMAND ARGS (a command to feed)";
 }
 
+std::string check_printer_wait(const std::string& value) {
+    double seconds = 0;
+    return parse_printer_wait(value, seconds) ? "" : "seconds from 0 to 30, such as 0.5";
+}
+
 std::string check_drive(const std::string& value) {
     const auto f = fields(value, ';');
     const bool good = f.size() <= 5 && (f.size() < 2 || f[1].empty() || word_index(f[1], kDriveKindWords) >= 0);
@@ -108,6 +113,7 @@ std::vector<Rule> rules() {
                            {"DOSVER", check_version},
                            {"CURRENT_DRIVE", check_current_drive}};
     for (char n = '1'; n <= '3'; ++n) r.push_back({std::string("LPT") + n, check_printer});
+    r.push_back({"PRINTER_WAIT", check_printer_wait});
     for (char l = 'A'; l <= 'Z'; ++l) r.push_back({drive_name(l), check_drive});
     return r;
 }
@@ -123,6 +129,13 @@ bool parse_dos_version(std::string_view text, int& major, int& minor) {
     minor = part.empty() ? 0 : std::atoi(std::string(part).c_str());
     if (part.size() == 1) minor *= 10;   // 3.3 is 3.30
     return true;
+}
+
+bool parse_printer_wait(std::string_view text, double& seconds) {
+    const std::string copy(text);
+    char* end = nullptr;
+    seconds = std::strtod(copy.c_str(), &end);
+    return !copy.empty() && end == copy.c_str() + copy.size() && seconds >= 0 && seconds <= kPrinterWaitSeconds;
 }
 
 std::string settings_problem() {

@@ -19,6 +19,9 @@ inline constexpr std::array<std::string_view, 2> kMouseWords = {"ON", "OFF"};
 inline constexpr std::array<std::string_view, 4> kDriveKindWords = {"REMOVABLE", "FIXED", "NETWORK", "CDROM"};
 // The two kinds of printer target, each a word and a colon before the rest.
 inline constexpr std::array<std::string_view, 2> kPrinterWords = {"FILE", "PIPE"};
+// A printer that takes no byte for this long is not ready; the setting
+// PRINTER_WAIT may only shorten it.
+inline constexpr double kPrinterWaitSeconds = 30;
 
 // The place of `value` among `words` without regard to case; -1 when it is
 // none of them (an empty value included).
@@ -31,6 +34,10 @@ int setting_word(const std::string& name, Words words);
 // A DOS version as the setting writes it ("6.22", "3.3" is 3.30, "5"):
 // false when the text is none.
 bool parse_dos_version(std::string_view text, int& major, int& minor);
+
+// A printer's wait as the setting writes it, in seconds from 0 to
+// kPrinterWaitSeconds ("0.5"): false when the text is none.
+bool parse_printer_wait(std::string_view text, double& seconds);
 
 // The first setting whose value it does not take, as one line naming the
 // setting, the value and what it takes; empty when every value is good.

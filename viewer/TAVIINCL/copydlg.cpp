@@ -9,6 +9,7 @@
 #include "TAVIINCL/writerng.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/console.h"
+#include "platform/dos/dos.h"
 #include "platform/pc/keyboard.h"
 
 namespace tavi {
@@ -105,7 +106,8 @@ void run_dialog(const std::string& mode) {
 
 void report_write_failure(const std::string& target) {
     use_colors(kStatus);
-    complain("Cannot write to " + target);
+    const std::string reason = pf::dos::last_failure_reason();
+    complain("Cannot write to " + target + (reason.empty() ? "" : " " + reason));
 }
 
 void COPYDLG(const std::string& mode) {

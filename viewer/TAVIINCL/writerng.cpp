@@ -13,12 +13,9 @@ namespace {
 
 constexpr std::int32_t kNarrowest = 80;
 
-bool replaces(const std::string& target, const std::string& mode) { return !is_device(target) && mode == "O"; }
-
 int open_target(const std::string& target, const std::string& mode) {
     if (is_device(target)) return pf::dos::open(kTargetFile, target + "BIN", pf::dos::Mode::Output);
-    if (mode == "O") return pf::dos::open_replacement(kTargetFile, target);
-    return pf::dos::open(kTargetFile, target, pf::dos::Mode::Append);
+    return pf::dos::open(kTargetFile, target, mode == "O" ? pf::dos::Mode::Output : pf::dos::Mode::Append);
 }
 
 void show_copying(std::int64_t count, const std::string& target) {
@@ -64,15 +61,12 @@ bool WRITERNG(std::int16_t first_line, std::int16_t last_line, const std::string
     ok = ok && write_lines(start, count);
     if (printer) ok = ok && write_text(full ? s.AfterFull : s.AfterPartial);
 
-    if (replaces(target, write_mode)) {
-        if (!ok) {
-            pf::dos::discard_replacement(kTargetFile);
-            return false;
-        }
-        return pf::dos::commit_replacement(kTargetFile) == pf::dos::Ok;
+    // A write that did not finish leaves the target as it was.
+    if (!ok) {
+        pf::dos::abandon(kTargetFile);
+        return false;
     }
-    const bool closed = pf::dos::close(kTargetFile) == pf::dos::Ok;
-    return ok && closed;
+    return pf::dos::close(kTargetFile) == pf::dos::Ok;
 }
 
 }  // namespace tavi

@@ -3,7 +3,9 @@
 // devices, targets that cannot be written, and the page eject.
 #include "TAVIINCL/copydlg.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +201,67 @@ TEST_F(Copy, BadNamesAndTargetsThatCannotBeWritten) {
     }
 }
 
+// Targets that are no regular file, and the open document itself under
+// any of its names: refused without a question about their contents, and
+// left as they were.
+TEST_F(Copy, SpecialFilesAndTheDocumentAreNotWritten) {
+    const std::string fifo = world_->host('C', "DOCS/PIPE");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", world_->host('C', "DOCS/ZERO"));
+    ASSERT_EQ(::link(world_->host('C', "DOC.BIN").c_str(), world_->host('C', "DOCS/SAME.BIN").c_str()), 0);
+    struct Case {
+        std::vector<std::string> keys;
+        std::string message;
+    } cases[] = {
+        {join({"F"}, name("pipe")), "Cannot write to C:\\DOCS\\PIPE."},
+        {join({"F"}, name("zero")), "Cannot write to C:\\DOCS\\ZERO."},
+        {join(join({"F"}, name("\\doc.bin")), {"O"}), "Cannot write to C:\\DOC.BIN"},
+        {join(join({"F"}, name("\\doc.bin")), {"A"}), "Cannot write to C:\\DOC.BIN"},
+        {join(join({"F"}, name("same.bin")), {"O"}), "Cannot write to C:\\DOCS\\SAME.BIN"},
+        {join(join({"F"}, name("same.bin")), {"A"}), "Cannot write to C:\\DOCS\\SAME.BIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const int bells = hl::bells();
+        dialog("COPY", c.keys);
+        EXPECT_EQ(hl::bells(), bells + 1);
+        EXPECT_EQ(row(25), padded_row(c.message));
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(read_host_file(world_->host('C', "DOC.BIN")), file_bytes_);
+}
+
+// The file system is full half-way through the copy: the target is as it
+// was, and nothing is left beside it.
+TEST_F(Copy, ACopyThatFailsLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string answer;
+    } cases[] = {{"a new file", false, ""}, {"overwrite", true, "O"}, {"append", true, "A"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(out_path());
+        if (c.exists) world_->file('C', "DOCS/OUT", "old\n");
+        std::vector<std::string> keys = join({"F"}, name("out"));
+        if (!c.answer.empty()) keys.push_back(c.answer);
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 256;   // less than the document
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        dialog("COPY", keys);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(row(25), padded_row("Cannot write to C:\\DOCS\\OUT."));
+        if (c.exists) {
+            EXPECT_EQ(read_host_file(out_path()), "old\n");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world_->host('C', "DOCS")),
+                                std::filesystem::directory_iterator{}),
+                  c.exists ? 1 : 0);
+    }
+}
+
 class Print : public Copy {
 protected:
     void SetUp() override {
@@ -253,11 +316,36 @@ TEST_F(Print, ScreenOfAShortDocumentIsAPartialPrint) {
     }
 }
 
-TEST_F(Print, APrinterWithoutTargetSaysSo) {
+// Every printer failure says why after the port's name.
+TEST_F(Print, APrinterThatFailsSaysWhy) {
+    world_->file('C', "STUCK", "#!/bin/sh\nexec sleep 5\n");
+    ::chmod(world_->host('C', "STUCK").c_str(), 0755);
+    ::setenv("SEVENQ_PRINTER_WAIT", "0.1", 1);
+    struct Case {
+        const char* name;
+        std::string target;   // SEVENQ_LPT1, unset when empty
+        std::string message;
+    } cases[] = {
+        {"not mapped", "", "Cannot write to LPT1: not mapped: set SEVENQ_LPT1"},
+        {"a file in no folder", "file:" + world_->host('C', "NO/PRN.TXT"),
+         "Cannot write to LPT1: no such file or folder"},
+        {"a command that is not there", "pipe:" + world_->host('C', "NO-LP"),
+         "Cannot write to LPT1: the command could not be started (No such file or directory)"},
+        {"a command that never reads", "pipe:" + world_->host('C', "STUCK"), "Cannot write to LPT1: not ready"},
+    };
     vs().PrinterPort = "LPT1:";
-    dialog("PRINT", {"F"});
-    EXPECT_EQ(hl::bells(), 1);
-    EXPECT_EQ(row(25), padded_row("Cannot write to LPT1:"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target.empty()) ::unsetenv("SEVENQ_LPT1");
+        else ::setenv("SEVENQ_LPT1", c.target.c_str(), 1);
+        // A document larger than what a pipe holds.
+        load(numbered_lines(9000));
+        const int bells = hl::bells();
+        dialog("PRINT", {"F"});
+        EXPECT_EQ(hl::bells(), bells + 1);
+        EXPECT_EQ(row(25), padded_row(c.message));
+    }
+    ::unsetenv("SEVENQ_PRINTER_WAIT");
 }
 
 TEST_F(Print, CopyToAFileCarriesNoPrinterStrings) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <vector>
 
@@ -131,11 +135,64 @@ TEST_F(Files, PrinterPipesIntoACommand) {
 TEST_F(Files, PrinterWithoutAWorkingTargetCannotBeOpened) {
     EXPECT_EQ(pf::dos::open(2, "LPT3:BIN", Mode::Output), pf::dos::DeviceUnavailable);
     EXPECT_NE(pf::dos::last_error_text().find("LPT3"), std::string::npos);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "not mapped: set SEVENQ_LPT3");
     EXPECT_FALSE(pf::dos::is_open(2));
     w.env("SEVENQ_LPT3", "pipe:" + w.host("no-such-command"));
     EXPECT_EQ(pf::dos::open(2, "LPT3:BIN", Mode::Output), pf::dos::DeviceUnavailable);
+    EXPECT_EQ(pf::dos::last_failure_reason().rfind("the command could not be started (", 0), 0u)
+        << pf::dos::last_failure_reason();
     w.env("SEVENQ_LPT3", "file:" + w.host("no-dir/out"));
     EXPECT_EQ(pf::dos::open(2, "LPT3:", Mode::Output), pf::dos::DeviceUnavailable);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "no such file or folder");
+    // A FIFO that no one reads is a printer that is not ready, at once.
+    ASSERT_EQ(::mkfifo(w.host("fifo").c_str(), 0644), 0);
+    w.env("SEVENQ_LPT3", "file:" + w.host("fifo"));
+    EXPECT_EQ(pf::dos::open(2, "LPT3:", Mode::Output), pf::dos::DeviceUnavailable);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "not ready");
+    // The next open starts afresh.
+    EXPECT_EQ(pf::dos::open(2, "NUL", Mode::Output), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "");
+}
+
+// Our children that have ended and wait to be reaped.
+int zombie_children() {
+    int count = 0;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state == 'Z') ++count;
+    }
+    return count;
+}
+
+// A printer command that never reads: after the printer's wait the write
+// fails as a printer that is not ready, the close does not wait for the
+// command, and once it ends it is reaped.
+TEST_F(Files, PrinterThatTakesNoBytesIsNotReady) {
+    w.script("bin/stuck", "sleep 0.3\n");
+    w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/stuck"));
+    w.env("SEVENQ_PRINTER_WAIT", "0.1");
+    ::alarm(20);   // a write that waits for ever ends the test here
+    ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pf::dos::write(2, std::string(1 << 20, 'x')), pf::dos::DeviceIoError);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "not ready");
+    pf::dos::close(2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    // The command ends on its own; the next open or close reaps it.
+    for (int i = 0; i < 100 && zombie_children() == 0; ++i) ::usleep(10000);
+    EXPECT_EQ(zombie_children(), 1);
+    pf::dos::open(3, "NUL", Mode::Output);
+    pf::dos::close(3);
+    EXPECT_EQ(zombie_children(), 0);
+    ::alarm(0);
 }
 
 TEST_F(Files, PrinterWhoseCommandStopsGivesAnErrorNotASignal) {
@@ -146,6 +203,7 @@ TEST_F(Files, PrinterWhoseCommandStopsGivesAnErrorNotASignal) {
     const std::string block(1 << 16, 'x');
     for (int i = 0; i < 64 && result == pf::dos::Ok; ++i) result = pf::dos::write(2, block);
     EXPECT_EQ(result, pf::dos::DeviceIoError);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "the command stopped taking the lines");
     pf::dos::close(2);
 }
 

@@ -1,0 +1,300 @@
+// Files at the host's seam: special files never block and never open, the
+// files in use are never written, a replaced file stays the same file, and
+// a write that does not finish leaves the file as it was.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <set>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/tests/dos_world.h"
+
+namespace {
+
+using pf::dos::Mode;
+namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 23456;
+
+struct stat stat_of(const std::string& path) {
+    struct stat sb {};
+    ::lstat(path.c_str(), &sb);
+    return sb;
+}
+
+std::string read_host(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Writes : ::testing::Test {
+    dostest::World w;
+    void SetUp() override {
+        w.map('C', "c");
+        pf::dos::set_current_drive('C');
+        // A test that would hang on a blocking open ends here instead.
+        ::alarm(20);
+    }
+    void TearDown() override { ::alarm(0); }
+    std::set<std::string> entries(const std::string& rel = "c") const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(w.host(rel))) names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+// While this lives, no file may grow past `bytes`: a write beyond fails
+// as it does on a full disk.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_ {};
+};
+
+TEST_F(Writes, SpecialFilesNeitherBlockNorOpen) {
+    const std::string fifo = w.host("c/PIPE.TXT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", w.host("c/ZERO.TXT"));
+    fs::create_symlink("/dev/null", w.host("c/DEVNULL.TXT"));
+    for (const char* name : {"C:\\PIPE.TXT", "C:\\ZERO.TXT", "C:\\DEVNULL.TXT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(pf::dos::file_exists(name));
+        for (Mode mode : {Mode::Input, Mode::Output, Mode::Append, Mode::Binary}) {
+            EXPECT_EQ(pf::dos::open(1, name, mode), pf::dos::PathFileAccessError);
+            EXPECT_FALSE(pf::dos::is_open(1));
+        }
+    }
+    EXPECT_TRUE(S_ISFIFO(stat_of(fifo).st_mode));
+    EXPECT_EQ(entries(), (std::set<std::string>{"PIPE.TXT", "ZERO.TXT", "DEVNULL.TXT"}));
+}
+
+TEST_F(Writes, TheOpenFileAndTheRunningProgramAreNeverWritten) {
+    w.file("c/DOC.BIN", "the document");
+    ::link(w.host("c/DOC.BIN").c_str(), w.host("c/SAME.BIN").c_str());
+    ASSERT_EQ(pf::dos::open(1, "C:\\DOC.BIN", Mode::Binary), pf::dos::Ok);
+    const ino_t inode = stat_of(w.host("c/DOC.BIN")).st_ino;
+    for (const char* name : {"C:\\DOC.BIN", "C:\\SAME.BIN"}) {
+        for (Mode mode : {Mode::Output, Mode::Append}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(pf::dos::open(2, name, mode), pf::dos::FileAlreadyOpen);
+            EXPECT_FALSE(pf::dos::is_open(2));
+        }
+    }
+    // Read again it may be, written through another number not.
+    ASSERT_EQ(pf::dos::open(2, "C:\\SAME.BIN", Mode::Binary), pf::dos::Ok);
+    EXPECT_NE(pf::dos::write(2, "xx"), pf::dos::Ok);
+    pf::dos::close(2);
+    EXPECT_EQ(w.read("c/DOC.BIN"), "the document");
+    EXPECT_EQ(stat_of(w.host("c/DOC.BIN")).st_ino, inode);
+
+    // The running program, by its own name and by a hard link in the world.
+    const std::string program = pf::dos::program_host_path();
+    pf::dos::Drive root;
+    root.letter = 'D';
+    root.host_dir = "/";
+    pf::dos::map_drive(root);
+    const std::string before = read_host(program);
+    const auto refused = [](const std::string& name) {
+        for (Mode mode : {Mode::Output, Mode::Append}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(pf::dos::open(3, name, mode), pf::dos::PathFileAccessError);
+            pf::dos::abandon(3);
+        }
+    };
+    refused(*pf::dos::to_dos(program));
+    if (::link(program.c_str(), w.host("c/SELF").c_str()) == 0) refused("C:\\SELF");
+    EXPECT_EQ(read_host(program), before);
+}
+
+// The replaced file is the file it was, whichever way the new bytes get
+// there: its inode (where anything but this program could tell), owner,
+// group, mode, other names and extended attributes.
+TEST_F(Writes, ReplacingKeepsTheFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> prepare;
+        bool keeps_inode;
+    } cases[] = {
+        {"our own file", [](const std::string&) {}, false},
+        {"another user's file",
+         [](const std::string& path) { ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0); }, true},
+        {"a file of two names",
+         [this](const std::string& path) { ASSERT_EQ(::link(path.c_str(), w.host("c/other").c_str()), 0); }, true},
+        {"a file with an extended attribute",
+         [](const std::string& path) {
+             // Where the file system keeps no user attributes, this is a plain file.
+             ::setxattr(path.c_str(), "user.note", "kept", 4, 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(w.host("c/other"));
+        fs::remove(w.host("c/OUT.TXT"));
+        const std::string path = w.file("c/OUT.TXT", "old bytes, more of them than the new");
+        ::chmod(path.c_str(), 0604);
+        c.prepare(path);
+        const struct stat before = stat_of(path);
+        ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::Ok) << pf::dos::last_error_text();
+        EXPECT_EQ(pf::dos::length(2), 0);
+        ASSERT_EQ(pf::dos::write(2, "new"), pf::dos::Ok);
+        ASSERT_EQ(pf::dos::close(2), pf::dos::Ok) << pf::dos::last_error_text();
+        const struct stat after = stat_of(path);
+        EXPECT_EQ(w.read("c/OUT.TXT"), "new");
+        if (c.keeps_inode) { EXPECT_EQ(after.st_ino, before.st_ino); }
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        if (before.st_nlink == 2) { EXPECT_EQ(w.read("c/other"), "new"); }
+        char note[8] = {};
+        if (::getxattr(path.c_str(), "user.note", note, sizeof note) > 0) { EXPECT_STREQ(note, "kept"); }
+        std::set<std::string> expected{"OUT.TXT"};
+        if (before.st_nlink == 2) expected.insert("other");
+        EXPECT_EQ(entries(), expected);
+    }
+}
+
+// A user's own file in a folder that user may not write: no new file can
+// stand beside it, so it is written in place. Root may write any folder,
+// so as root the test runs as another user.
+TEST_F(Writes, ReplacingInAFolderWeMayNotWrite) {
+    const std::string dir = w.dir("c/LOCKED");
+    const std::string path = w.file("c/LOCKED/OUT.TXT", "old");
+    ::chmod(dir.c_str(), 0755);
+    ::chmod(w.root().c_str(), 0755);
+    ::chmod(w.host("c").c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int code = 0;
+        if (::geteuid() == 0) {
+            if (::chown(path.c_str(), kOtherUser, kOtherGroup) != 0 || ::setgid(kOtherGroup) != 0 ||
+                ::setuid(kOtherUser) != 0)
+                ::_exit(10);
+        } else {
+            ::chmod(dir.c_str(), 0555);
+        }
+        if (::access(dir.c_str(), W_OK) == 0) ::_exit(11);
+        const ino_t inode = stat_of(path).st_ino;
+        if (pf::dos::open(2, "C:\\LOCKED\\OUT.TXT", Mode::Output) != pf::dos::Ok) code = 12;
+        else if (pf::dos::write(2, "new bytes") != pf::dos::Ok) code = 13;
+        else if (pf::dos::close(2) != pf::dos::Ok) code = 14;
+        else if (stat_of(path).st_ino != inode) code = 15;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(w.read("c/LOCKED/OUT.TXT"), "new bytes");
+    EXPECT_EQ(entries("c/LOCKED"), std::set<std::string>{"OUT.TXT"});
+}
+
+// A write that fails half-way (the file system is full) leaves the file as
+// it was before the open, and nothing beside it; so does a write given up.
+TEST_F(Writes, AWriteThatDoesNotFinishLeavesNothingBehind) {
+    const std::string old_bytes = "old bytes\r\n";
+    struct Case {
+        const char* name;
+        bool exists;
+        bool others;   // the file belongs to another user: written in place
+        Mode mode;
+        bool give_up;  // abandoned after a good write, not failed
+    } cases[] = {
+        {"replace our own file", true, false, Mode::Output, false},
+        {"replace another user's file", true, true, Mode::Output, false},
+        {"a new file", false, false, Mode::Output, false},
+        {"append", true, false, Mode::Append, false},
+        {"append to a new file", false, false, Mode::Append, false},
+        {"replace our own file, given up", true, false, Mode::Output, true},
+        {"replace another user's file, given up", true, true, Mode::Output, true},
+        {"a new file, given up", false, false, Mode::Output, true},
+        {"append, given up", true, false, Mode::Append, true},
+    };
+    const std::string big(64 * 1024, 'n');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(w.host("c/OUT.TXT"));
+        ino_t inode = 0;
+        if (c.exists) {
+            w.file("c/OUT.TXT", old_bytes);
+            if (c.others) { ASSERT_EQ(::chown(w.host("c/OUT.TXT").c_str(), kOtherUser, kOtherGroup), 0); }
+            inode = stat_of(w.host("c/OUT.TXT")).st_ino;
+        }
+        {
+            const SizeLimit limit(16 * 1024);
+            ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", c.mode), pf::dos::Ok) << pf::dos::last_error_text();
+            if (c.give_up) {
+                EXPECT_EQ(pf::dos::write(2, "part"), pf::dos::Ok);
+                pf::dos::abandon(2);
+            } else {
+                EXPECT_EQ(pf::dos::write(2, big), pf::dos::DiskFull);
+                EXPECT_EQ(pf::dos::close(2), pf::dos::Ok) << pf::dos::last_error_text();
+            }
+        }
+        EXPECT_FALSE(pf::dos::is_open(2));
+        if (c.exists) {
+            EXPECT_EQ(w.read("c/OUT.TXT"), old_bytes);
+            EXPECT_EQ(stat_of(w.host("c/OUT.TXT")).st_ino, inode);
+            EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
+        } else {
+            EXPECT_TRUE(entries().empty());
+        }
+    }
+}
+
+// Written in place, a file whose old bytes find no room to be kept aside
+// is refused before anything changes.
+TEST_F(Writes, AFileWhoseOldBytesCannotBeKeptAsideIsRefused) {
+    const std::string old_bytes(32 * 1024, 'o');
+    const std::string path = w.file("c/OUT.TXT", old_bytes);
+    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+    {
+        const SizeLimit limit(16 * 1024);
+        EXPECT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::PathFileAccessError);
+    }
+    EXPECT_EQ(pf::dos::last_failure_reason(), "(its old contents cannot be kept aside)");
+    EXPECT_FALSE(pf::dos::is_open(2));
+    EXPECT_EQ(w.read("c/OUT.TXT"), old_bytes);
+    EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
+}
+
+volatile std::sig_atomic_t g_signalled = 0;
+
+TEST_F(Writes, ASignalWaitsUntilTheWriteHasEnded) {
+    struct sigaction note {}, old {};
+    note.sa_handler = [](int) { g_signalled = 1; };
+    ::sigaction(SIGUSR1, &note, &old);
+    g_signalled = 0;
+    ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::Ok);
+    ::raise(SIGUSR1);
+    EXPECT_EQ(g_signalled, 0);
+    pf::dos::write(2, "done");
+    pf::dos::close(2);
+    EXPECT_EQ(g_signalled, 1);
+    ::sigaction(SIGUSR1, &old, nullptr);
+    EXPECT_EQ(w.read("c/OUT.TXT"), "done");
+}
+
+}  // namespace
