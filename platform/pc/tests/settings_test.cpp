@@ -51,6 +51,7 @@ TEST_F(Settings, ValuesAreTakenInAnyCase) {
         {"MOUSE", "off"},     {"MOUSE", "On"},       {"DOSVER", "6.22"},     {"DOSVER", "3.3"},
         {"DOSVER", "5"},      {"DOSVER", "2.11"},    {"CURRENT_DRIVE", "c"}, {"CURRENT_DRIVE", "B:"},
         {"LPT1", "file:/tmp/x"}, {"LPT2", "PIPE:lp -d office"}, {"LPT3", "File:out"},
+        {"PRINTER_WAIT", "0.1"}, {"PRINTER_WAIT", "30"}, {"PRINTER_WAIT", "0"},
         {"DRIVE_D", "/tmp;CdRom;LABEL;;\\DOCS"}, {"DRIVE_E", "/tmp"}, {"DRIVE_A", ";removable"},
         {"ADAPTER", ""},      // empty is the default
     };
@@ -81,6 +82,9 @@ TEST_F(Settings, ABadValueIsNamedWithWhatTheSettingTakes) {
                              "pipe:COMMAND ARGS (a command to feed)."},
         {"LPT3", "pipe:", nullptr},
         {"LPT2", "lp:x", nullptr},
+        {"PRINTER_WAIT", "31", "SEVENQ_PRINTER_WAIT=31 is not a value it takes: seconds from 0 to 30, such as 0.5."},
+        {"PRINTER_WAIT", "-1", nullptr},
+        {"PRINTER_WAIT", "1s", nullptr},
         {"DRIVE_D", "/tmp;floppy", "SEVENQ_DRIVE_D=/tmp;floppy is not a value it takes: hostdir;kind;label;netname;"
                                    "curdir with the kind REMOVABLE, FIXED, NETWORK or CDROM."},
         {"DRIVE_Z", "/tmp;fixed;L;N;\\;more", nullptr},
