@@ -51,9 +51,10 @@ protected:
         ViewerScreen::TearDown();
     }
 
-    // F1 in the key loop; the screen while the help screen waits for a key.
-    static std::string help_screen() {
-        hl::ext(pf::scan::F1);
+    // F1 (or another key) in the key loop; the screen while the screen it
+    // opens waits for a key.
+    static std::string help_screen(int scan = pf::scan::F1) {
+        hl::ext(scan);
         tavi::PAINTSCR(vs().TopLine);
         pf::set_end_hook(throw_end);
         EXPECT_THROW(tavi::KEYLOOP(), Ended);
@@ -139,6 +140,32 @@ TEST_F(ViewerTexts, HelpScreenOfAnotherDocument) {
                           "No search word in the queue.",
                           kPressKey,
                       });
+}
+
+// The memory screen: three labelled figures, each a blank, digits and a
+// blank, then the prompt.
+TEST_F(ViewerTexts, MemoryScreen) {
+    load(numbered_lines(30));
+    const std::string screen = help_screen(pf::scan::AltF1);
+    const std::string labels[] = {"FRE(A)  (temp strings) = ", "FRE(-1) (far memory)   = ",
+                                  "FRE(-2) (stack space)  = "};
+    std::vector<std::string> rows;
+    for (std::size_t from = 0, nl = 0; nl != std::string::npos; from = nl + 1) {
+        nl = screen.find('\n', from);
+        rows.push_back(screen.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+    }
+    ASSERT_EQ(rows.size(), 25u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(labels[i]);
+        ASSERT_EQ(rows[i].substr(0, labels[i].size()), labels[i]);
+        const std::string figure = rows[i].substr(labels[i].size());
+        EXPECT_EQ(figure[0], ' ');
+        const std::size_t digits_end = figure.find_first_not_of("0123456789", 1);
+        EXPECT_GT(digits_end, 1u);
+        EXPECT_EQ(figure.find_first_not_of(' ', digits_end), std::string::npos) << figure;
+    }
+    EXPECT_EQ(rows[3], padded_row(kPressKey));
+    for (std::size_t r = 4; r < rows.size(); ++r) EXPECT_EQ(rows[r], padded_row("")) << r;
 }
 
 // The usage text, whole, with the output going to a file (so no pause).
