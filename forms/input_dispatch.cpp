@@ -396,23 +396,67 @@ FormPtr form_at(int row, int col) {
     return nullptr;
 }
 
-void mouse_event(const pf::Event& e) {
-    Toolkit& tk = toolkit();
-    const bool press = e.left && !tk.left_was_down;
-    tk.left_was_down = e.left;
-    if (!press) return;
+// What a mouse button goes down or comes up on: an item of the open
+// pop-up (or the pop-up's rest, or outside it), else a form's control box
+// or control.
+struct Spot {
+    int popup_item = -3;   // -3: no pop-up open; -2: outside it; -1: not on an item
+    const LoadedForm* form = nullptr;
+    bool control_box = false;
+    int control = -1;
+    bool operator==(const Spot&) const = default;
+};
+
+Spot spot_at(int row, int col) {
+    Spot s;
+    const Toolkit& tk = toolkit();
     if (tk.popup.kind != Popup::Kind::None) {
-        popup_click(e.row, e.col);
+        const Rect items = popup_items_rect();
+        if (items.contains(row, col)) s.popup_item = tk.popup.first + (row - items.top);
+        else s.popup_item = popup_rect().contains(row, col) ? -1 : -2;
+        return s;
+    }
+    const FormPtr lf = form_at(row, col);
+    if (!lf) return s;
+    s.form = lf.get();
+    if (lf->form->layout.control_box && control_box_rect(*lf).contains(row, col)) s.control_box = true;
+    else s.control = control_at(*lf, row, col);
+    return s;
+}
+
+void click(int row, int col) {
+    Toolkit& tk = toolkit();
+    if (tk.popup.kind != Popup::Kind::None) {
+        popup_click(row, col);
         return;
     }
-    const FormPtr lf = form_at(e.row, e.col);
+    const FormPtr lf = form_at(row, col);
     if (!lf) return;
     if (tk.modal && lf != tk.modal) {
         pf::beep();
         return;
     }
     if (lf != active_form()) bring_to_front(lf);
-    form_click(lf, e.row, e.col);
+    form_click(lf, row, col);
+}
+
+// A click acts when the left button comes up over what it went down on; a
+// press released elsewhere does nothing, and so does a release whose
+// press the toolkit never saw.
+void mouse_event(const pf::Event& e) {
+    Toolkit& tk = toolkit();
+    const bool press = e.left && !tk.left_was_down;
+    const bool release = !e.left && tk.left_was_down;
+    tk.left_was_down = e.left;
+    if (press) {
+        tk.press_row = e.row;
+        tk.press_col = e.col;
+        return;
+    }
+    if (!release || tk.press_row < 0) return;
+    const int row = tk.press_row, col = tk.press_col;
+    tk.press_row = tk.press_col = -1;
+    if (spot_at(row, col) == spot_at(e.row, e.col)) click(e.row, e.col);
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ struct Toolkit {
     std::shared_ptr<LoadedForm> modal;    // the open MessageBox or InputBox
     Popup popup;
     bool left_was_down = false;
+    int press_row = -1;                   // where the left button went down, -1: no press
+    int press_col = -1;
 };
 
 Toolkit& toolkit();

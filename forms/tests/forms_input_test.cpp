@@ -3,6 +3,7 @@
 // the control menu and the end of the event loop.
 #include "forms_fixture.h"
 
+#include "platform/pc/input.h"
 #include "platform/pc/keyboard.h"
 
 namespace formstest {
@@ -204,16 +205,57 @@ TEST_F(InputTest, SetFocusReachesTheFirstControlOfTheList) {
     }
 }
 
-TEST_F(InputTest, TheFirstClickAfterTheScreenCameBackIsAPress) {
-    // The release of the click that started a DOS program went to that program.
+TEST_F(InputTest, TheFirstClickAfterTheScreenCameBackActs) {
     main.events.insert(main.events.begin(), {3, EventCode::Click, record("Go", [] {
                                                  forms::HideScreen();
                                                  forms::ShowScreen();
                                              })});
-    pf::headless::mouse(8, 8, true);   // Go, inner row 4, column 1
-    pf::headless::mouse(8, 8, true);
+    pf::headless::mouse(3, 6, true);   // down on Check1 ...
+    pf::headless::alt('G');            // ... while Go runs a DOS program by its key
+    pf::headless::mouse(3, 6, false);  // the release went to that program: nothing here
+    pf::headless::click(8, 8);         // Go, inner row 4, column 1
+    pf::headless::click(8, 8);
     EXPECT_EQ(run(main), 255);
-    EXPECT_EQ(trace, (std::vector<std::string>{"Go", "/Go", "Go", "/Go"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"Go", "/Go", "Go", "/Go", "Go", "/Go"}));
+    EXPECT_EQ(forms::GetProperty(main, 1, PropertyCode::Value), 0);
+}
+
+// A button, box or option acts when the button comes up over the control it
+// went down on: not on the press, not when the release is elsewhere.
+TEST_F(InputTest, AClickActsOnTheReleaseOverTheControlItWentDownOn) {
+    struct Case {
+        const char* name;
+        std::vector<pf::Event> reports;
+        std::vector<std::string> trace;
+    };
+    const auto at = [](int row, int col, bool left) {
+        pf::Event e;
+        e.kind = pf::Event::Kind::Mouse;
+        e.row = row;
+        e.col = col;
+        e.left = left;
+        return e;
+    };
+    const Case cases[] = {
+        {"down and up on Go", {at(8, 8, true), at(8, 8, false)}, {"Command1"}},
+        {"down and up on another cell of Go", {at(8, 7, true), at(9, 12, false)}, {"Command1"}},
+        {"down on Go, held", {at(8, 8, true), at(8, 9, true)}, {}},
+        {"down on Go, up on Quit", {at(8, 8, true), at(8, 18, false)}, {}},
+        {"down on Go, up outside the form", {at(8, 8, true), at(20, 60, false)}, {}},
+        {"down on Check1, up on Check2", {at(3, 6, true), at(4, 6, false)}, {}},
+        {"slid off Go and back", {at(8, 8, true), at(8, 18, true), at(8, 8, false)}, {"Command1"}},
+        {"down outside, up on Go", {at(20, 60, true), at(8, 8, false)}, {}},
+        {"a check box", {at(3, 6, true), at(3, 8, false)}, {"Check1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::ResetToolkit();
+        pf::headless::reset();
+        trace.clear();
+        for (const pf::Event& e : c.reports) pf::headless::mouse(e.row, e.col, e.left);
+        EXPECT_EQ(run(main), 255);
+        EXPECT_EQ(trace, c.trace);
+    }
 }
 
 TEST_F(InputTest, UnloadingTheLastFormEndsTheLoop) {

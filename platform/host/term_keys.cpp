@@ -163,6 +163,9 @@ private:
         const bool motion = (code & 32) != 0;
         if (motion && button == 3) {
             d.left_ = d.right_ = false;
+        } else if (motion) {
+            // A move with a button held never presses it: a press we did not
+            // see (made while the program gave the terminal away) stays unseen.
         } else if (button == 0) {
             d.left_ = press;
         } else if (button == 2) {

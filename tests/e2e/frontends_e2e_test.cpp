@@ -75,6 +75,35 @@ TEST_F(FrontEndE2E, SevenQGShellBuildsAndRunsTheLine) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// The mouse acts on the release over what it went down on: a press on GO
+// released elsewhere runs nothing, a move with the button held (its press
+// unseen, as while a command ran) ticks no box, a click on GO runs the line.
+TEST_F(FrontEndE2E, SevenQGShellClicksActOnTheRelease) {
+    e2e::Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_text("1. /DD Double density"));
+    ASSERT_TRUE(t.wait_text("7QGUI C:"));
+    int go_row = -1, go_col = -1;
+    for (int r = 0; r < t.rows() && go_row < 0; ++r) {
+        const std::size_t at = t.row_bytes(r).find(" GO ");
+        if (at != std::string::npos) go_row = r, go_col = static_cast<int>(at) + 1;
+    }
+    ASSERT_GE(go_row, 0) << t.screen_text();
+    // Dragged over the /DD box, then released there.
+    t.send(keys::mouse_drag(8, 20) + keys::mouse_drag(8, 21) + keys::mouse_release(8, 21));
+    // Down on GO, slid off, released on the /DD box's row.
+    t.send(keys::mouse_press(go_row, go_col) + keys::mouse_drag(go_row, go_col + 20) +
+           keys::mouse_release(8, 40));
+    // Down on GO, up on GO.
+    t.send(keys::mouse_press(go_row, go_col) + keys::mouse_release(go_row, go_col + 1));
+    ASSERT_TRUE(WaitCommands(t, 2));
+    EXPECT_EQ(Commands(), (Strings{"CLS", "7QGUI C: "}));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(Commands().size(), 2u);
+}
+
 TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
     e2e::Terminal t(Program("7QFSHELL"));
     ASSERT_TRUE(t.started());

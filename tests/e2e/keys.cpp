@@ -47,6 +47,7 @@ std::string backspace() { return "\x7f"; }
 std::string tab() { return "\t"; }
 
 std::string mouse_move(int row, int col) { return mouse(35, row, col, 'M'); }
+std::string mouse_drag(int row, int col, int button) { return mouse(32 + button, row, col, 'M'); }
 std::string mouse_press(int row, int col, int button) { return mouse(button, row, col, 'M'); }
 std::string mouse_release(int row, int col, int button) { return mouse(button, row, col, 'm'); }
 std::string click(int row, int col, int button) {

@@ -31,6 +31,7 @@ std::string tab();
 
 // Mouse reports in the SGR 1006 form, cells from 0; button 0 left, 2 right.
 std::string mouse_move(int row, int col);
+std::string mouse_drag(int row, int col, int button = 0);   // a move with the button held
 std::string mouse_press(int row, int col, int button = 0);
 std::string mouse_release(int row, int col, int button = 0);
 std::string click(int row, int col, int button = 0);

@@ -269,6 +269,35 @@ TEST_F(ViewerE2E, CopyingStandsWhileASlowPrinterRuns) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Clicks on the MouseBar made while the search prompt or the Ruler is up do
+// nothing, then or afterwards: no second prompt after the search, no page
+// turned when the Ruler goes.
+TEST_F(ViewerE2E, ClicksDuringThePromptOrUnderTheRulerDoNothingLater) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    const auto at = [&](int top) { return figures(top, lines.size(), widest(lines)); };
+    Terminal t(program("7QF12HLP", true));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kMouseBar));
+    t.send(keys::click(0, 59));   // [Find]
+    ASSERT_TRUE(t.wait_row(24, "Search for what character string?")) << t.row_text(24);
+    t.send(keys::click(0, 59));   // [Find] again, while its prompt is open
+    t.send("SEQUENCING" + keys::enter());
+    ASSERT_TRUE(t.wait_row(24, at(43))) << t.row_text(24);
+    // Had the click fired, a second prompt would take this key.
+    t.send(keys::down());
+    EXPECT_TRUE(t.wait_row(24, at(44))) << t.row_text(24);
+
+    t.send(keys::alt('r'));
+    ASSERT_TRUE(t.wait_for([&] { return t.row_bytes(0) != kMouseBar; })) << t.row_text(0);
+    t.send(keys::click(0, 52));   // [PgDn] under the Ruler
+    t.send(keys::alt('r'));
+    ASSERT_TRUE(t.wait_for([&] { return t.row_bytes(0) == kMouseBar; })) << t.row_text(0);
+    t.send(keys::down());
+    EXPECT_TRUE(t.wait_row(24, at(45))) << t.row_text(24);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // With a mouse, the right button leaves as Esc does: the last frame with
 // its bottom row blanked, the pointer gone from it.
 TEST_F(ViewerE2E, RightButtonLeaves) {

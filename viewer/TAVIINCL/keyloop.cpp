@@ -108,6 +108,15 @@ After far_right_key(int, Loop&) {
     return After::Redraw;
 }
 
+// Presses counted while a prompt, a screen of its own or the Ruler was up
+// were made on what that showed, not on the MouseBar: they are thrown away
+// when it ends, so that none of them fires a label afterwards.
+void forget_presses() {
+    if (vs().MouseButtons == 0) return;
+    std::int16_t l = 0, r = 0;
+    MOUPRESS(l, r);
+}
+
 // ---- Prompts ----
 
 std::string prompt(const char* question, std::int16_t column, std::int16_t width) {
@@ -116,7 +125,9 @@ std::string prompt(const char* question, std::int16_t column, std::int16_t width
     CLREOL();
     pf::con::print(question);
     const ColorSet& c = vs().Colors[kStatus];
-    return EDITFLD(column, static_cast<std::int16_t>(status_row()), "", width, c.Foreground, c.Background);
+    std::string answer = EDITFLD(column, static_cast<std::int16_t>(status_row()), "", width, c.Foreground, c.Background);
+    forget_presses();
+    return answer;
 }
 
 // Typed numbers are taken whole and compared wide, so no value wraps.
@@ -188,10 +199,12 @@ After unmark(int, Loop&) {
 
 After copy(int, Loop&) {
     COPYDLG("COPY");
+    forget_presses();
     return After::Redraw;
 }
 After print(int, Loop&) {
     COPYDLG("PRINT");
+    forget_presses();
     return After::Redraw;
 }
 
@@ -216,6 +229,7 @@ After dos_shell(int, Loop&) {
     pf::con::locate(status_row(), 1);
     pf::con::print_line("Type EXIT to return to TAVI");
     pf::dos::run_command("");
+    forget_presses();
     return After::Redraw;
 }
 
@@ -234,14 +248,17 @@ After row_mode(int, Loop&) {
 }
 After ruler(int, Loop&) {
     vs().RulerOn = static_cast<std::int16_t>(1 - vs().RulerOn);
+    forget_presses();
     return After::Redraw;
 }
 After help(int, Loop&) {
     HelpScreen();
+    forget_presses();
     return After::Nothing;   // the help screen redraws on its way out
 }
 After memory(int, Loop&) {
     MemoryScreen();
+    forget_presses();
     return After::Nothing;
 }
 
@@ -376,6 +393,7 @@ std::int16_t KEYLOOP() {
         waiting.clear();
         int code = key_code(key);
         if (code == 0 && mouse_consulted()) code = consult_mouse(loop);
+        if (code == 0 && vs().RulerOn != 0) forget_presses();
         if (code == 0) {
             waiting = wait_input(loop);
             continue;

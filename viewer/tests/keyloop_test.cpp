@@ -416,6 +416,47 @@ TEST_F(KeyLoop, ClicksDoNothingWhileTheRulerShows) {
     EXPECT_EQ(vs().TopLine, 1);
 }
 
+// A click on the MouseBar while a prompt or the Ruler is up is made on what
+// that shows: it fires nothing once the prompt or the Ruler has gone.
+TEST_F(KeyLoop, PressesMadeWhileAPromptOrTheRulerWasUpDoNotFireLater) {
+    struct Case {
+        const char* name;
+        std::vector<In> before;   // keys before the click
+        int click_col;
+        std::vector<In> after;
+        int top;
+    };
+    const Case cases[] = {
+        {"[Find] during the search prompt", {"f"}, 60, {"c", "o", "p", "y", kEnter}, 37},
+        {"[PgDn] during the line prompt", {"#"}, 52, {"5", "0", kEnter}, 50},
+        {"[PgDn] under the Ruler", {In::alt('R')}, 52, {In::alt('R')}, 1},
+    };
+    pf::set_end_hook(throw_end);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_mouse();
+        std::vector<std::string> lines = numbered_lines(116);
+        lines[39] = "a Copy of it";
+        load(lines);
+        hl::mouse(0, c.click_col);   // the pointer is on the bar before the prompt, too
+        for (const In& i : c.before) hl::key(i.text);
+        hl::pause(0.05);
+        hl::click(0, c.click_col);
+        for (const In& i : c.after) hl::key(i.text);
+        hl::pause(0.5);   // the loop consults the mouse before the next key
+        hl::key("\x1b");
+        tavi::PAINTSCR(vs().TopLine);
+        std::int16_t result = -2;
+        try {
+            result = tavi::KEYLOOP();
+        } catch (const Ended&) {
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(vs().TopLine, c.top);
+    }
+    pf::set_end_hook(nullptr);
+}
+
 // Held for 0.5 seconds on [PgDn]: one screen at once, then one about every
 // 0.15 seconds.
 TEST_F(KeyLoop, HeldButtonRepeats) {

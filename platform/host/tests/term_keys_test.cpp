@@ -246,6 +246,11 @@ TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
         {"\x1b[<2;11;5m", 4, 10, false, false},    // right release
         {"\x1b[M \x21\x21", 0, 0, true, false},    // X10 form: left press at the first cell
         {"\x1b[M#\x22\x21", 0, 1, false, false},   // X10 release
+        // A drag whose press was never reported presses nothing.
+        {"\x1b[<32;12;5M", 4, 11, false, false},
+        {"\x1b[M@\x23\x21", 0, 2, false, false},   // the same in the X10 form
+        {"\x1b[<2;12;5M", 4, 11, false, true},     // right press
+        {"\x1b[<32;12;6M", 5, 11, false, true},    // a left drag keeps it, presses no left
     };
     pf::term::KeyDecoder d;
     for (const Step& s : steps) {
