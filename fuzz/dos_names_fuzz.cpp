@@ -68,6 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(dos[i] == pf::dos::names::upper_name(form.text) || dos[i] == pf::dos::names::cut_form(form.text));
         }
     }
+    // Answers from one scan of the names in another order agree with the
+    // whole naming wherever they give one, for every DOS name and for every
+    // name a user might type (a host name, its cut form).
+    const std::vector<std::string> shuffled(hosts.rbegin(), hosts.rend());
+    auto host_at = [&](std::size_t j) { return shuffled[j]; };
+    for (std::size_t j = 0; j < shuffled.size(); ++j) {
+        const std::size_t i = hosts.size() - 1 - j;
+        if (const auto quick = pf::dos::names::quick_dos_name(shuffled, j)) require(*quick == dos[i]);
+        const auto q = pf::dos::names::quick_find_dos(shuffled, dos[i]);
+        require(q.kind != pf::dos::names::Quick::None);
+        if (q.kind == pf::dos::names::Quick::Found) require(host_at(q.index) == hosts[i]);
+        for (const std::string& typed : {hosts[i], pf::dos::names::cut_form(hosts[i])}) {
+            const std::size_t want = all.find_dos(typed);
+            const auto got = pf::dos::names::quick_find_dos(shuffled, typed);
+            if (got.kind == pf::dos::names::Quick::Found) require(want != Folder::npos && host_at(got.index) == hosts[want]);
+            if (got.kind == pf::dos::names::Quick::None) require(want == Folder::npos);
+            const std::size_t want_case = all.find_ignoring_case(typed);
+            const auto got_case = pf::dos::names::quick_find_ignoring_case(shuffled, typed);
+            if (got_case.kind == pf::dos::names::Quick::Found)
+                require(want_case != Folder::npos && host_at(got_case.index) == hosts[want_case]);
+            if (got_case.kind == pf::dos::names::Quick::None) require(want_case == Folder::npos);
+        }
+    }
     // The first entry of a pinned folder keeps the name it is pinned to,
     // and the folder still names each entry once.
     if (!hosts.empty()) {

@@ -156,10 +156,7 @@ std::string join_host(const std::string& dir, const std::string& name) {
 std::optional<std::string> find_entry(const std::string& host_dir, const std::string& part) {
     const auto f = folder_names(host_dir);
     if (!f) return std::nullopt;
-    std::size_t i = f->names.find_dos(part);
-    if (i == names::Folder::npos) i = f->names.find_ignoring_case(part);
-    if (i == names::Folder::npos) return std::nullopt;
-    return f->names.host_names()[i];
+    return f->find(part);
 }
 
 bool holds_wildcard_or_colon(std::string_view part) {
@@ -181,9 +178,9 @@ std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs
         if (name == ".." || name == ".") return std::nullopt;
         const auto f = folder_names(dir);
         if (!f) return std::nullopt;
-        const std::size_t i = f->names.find_host(name);
-        if (i == names::Folder::npos) return std::nullopt;
-        const std::string dos = f->names.dos_name(i);
+        const auto found = f->dos_name_of(name);
+        if (!found) return std::nullopt;
+        const std::string dos = *found;
         if (pin) pin_name(dir, name, dos);
         if (!out.empty()) out += '\\';
         out += dos;
@@ -348,13 +345,14 @@ std::string current_host_dir() {
 std::vector<NameEntry> dos_names(const std::string& host_dir) {
     const auto f = folder_names(host_dir);
     if (!f) return {};
-    const auto& hosts = f->names.host_names();
-    const auto& dos = f->names.all_dos_names();
+    const auto& hosts = f->index().host_names();
+    const auto& dos = f->index().all_dos_names();
+    const auto& types = f->sorted_types();
     std::vector<NameEntry> out;
     out.reserve(hosts.size());
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         // Only links and entries of unknown type cost a stat.
-        const unsigned char type = f->types[i];
+        const unsigned char type = types[i];
         const bool directory =
             type == DT_DIR || ((type == DT_LNK || type == DT_UNKNOWN) && is_host_dir(join_host(host_dir, hosts[i])));
         out.push_back({dos[i], hosts[i], directory});

@@ -4,9 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 #include "platform/dos/dos_state.h"
 #include "platform/pc/cp437.h"
@@ -18,8 +18,8 @@ namespace {
 // Times closer than this to a change may not tell a later change apart on
 // the coarsest file systems (FAT keeps modification times to 2 seconds).
 constexpr std::int64_t kCoarseNs = 2'000'000'000;
-// Folders kept at once; past it the oldest view is dropped and read again
-// when next asked for.
+// Folders kept at once; past it the one used longest ago is dropped and
+// read again when next asked for.
 constexpr std::size_t kMaxFolders = 256;
 
 std::int64_t ns_of(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
@@ -30,9 +30,11 @@ std::int64_t now_ns() {
     return ns_of(t);
 }
 
+// A folder is known by its device and inode, so /bin and /usr/bin through
+// a link are one folder, read once.
+using Key = std::pair<dev_t, ino_t>;
+
 struct Kept {
-    dev_t dev = 0;
-    ino_t ino = 0;
     std::int64_t modified = 0;    // the directory's modification and change times
     std::int64_t changed = 0;
     std::int64_t read_at = 0;     // when the reading started
@@ -42,19 +44,20 @@ struct Kept {
 };
 
 struct Cache {
-    std::unordered_map<std::string, Kept> folders;
-    std::map<std::string, std::map<std::string, std::string>> pins;   // folder -> host name -> DOS name
+    std::map<Key, Kept> folders;
+    std::map<Key, std::map<std::string, std::string>> pins;   // host name -> DOS name
     std::uint64_t reads = 0;
     std::uint64_t clock = 0;
 };
 
+// Never destroyed: the program's end need not free every name.
 Cache& cache() {
-    static Cache c;
-    return c;
+    static Cache* c = new Cache;
+    return *c;
 }
 
 bool trusted(const Kept& k, const struct stat& sb, bool utf8) {
-    if (k.dev != sb.st_dev || k.ino != sb.st_ino || k.utf8 != utf8) return false;
+    if (k.utf8 != utf8) return false;
     if (ns_of(sb.st_mtim) != k.modified || ns_of(sb.st_ctim) != k.changed) return false;
     // A change to the entries sets both times to the moment of the change,
     // as the file system rounds it. A time that was already this far behind
@@ -62,25 +65,24 @@ bool trusted(const Kept& k, const struct stat& sb, bool utf8) {
     return k.read_at - std::min(k.modified, k.changed) >= kCoarseNs;
 }
 
-// Every entry of the folder in sorted order, with the type the listing
-// gives (no stat per entry). nullopt when it cannot be read.
-std::optional<std::vector<std::pair<std::string, unsigned char>>> list(const std::string& host_dir) {
+// Every entry of the folder, in the order the host gives them, with the
+// type the listing tells (no stat per entry). False when it cannot be read.
+bool list(const std::string& host_dir, FolderNames& out) {
     const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return false;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
-        return std::nullopt;
+        return false;
     }
-    std::vector<std::pair<std::string, unsigned char>> entries;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        entries.emplace_back(std::string(name), e->d_type);
+        out.hosts.emplace_back(name);
+        out.types.push_back(e->d_type);
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end());
-    return entries;
+    return true;
 }
 
 void drop_oldest(Cache& c) {
@@ -90,64 +92,105 @@ void drop_oldest(Cache& c) {
     if (oldest != c.folders.end()) c.folders.erase(oldest);
 }
 
-void apply_pins(const Cache& c, const std::string& host_dir, names::Folder& f) {
-    const auto p = c.pins.find(host_dir);
-    if (p == c.pins.end()) return;
-    for (const auto& [host, dos] : p->second) f.pin(f.find_host(host), dos);
+std::optional<Key> key_of(const std::string& host_dir, struct stat& sb) {
+    if (::stat(host_dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return std::nullopt;
+    return Key{sb.st_dev, sb.st_ino};
 }
 
 }  // namespace
 
+// ---- FolderNames ----------------------------------------------------------
+
+const names::Folder& FolderNames::index() {
+    if (index_) return *index_;
+    std::vector<std::size_t> order(hosts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    sorted_types_.clear();
+    for (std::size_t i : order) {
+        sorted.push_back(hosts[i]);
+        sorted_types_.push_back(types[i]);
+    }
+    index_ = std::make_unique<names::Folder>(std::move(sorted));
+    for (const auto& [host, dos] : pins) index_->pin(index_->find_host(host), dos);
+    return *index_;
+}
+
+const std::vector<unsigned char>& FolderNames::sorted_types() {
+    index();
+    return sorted_types_;
+}
+
+void FolderNames::pin(const std::string& host_name, const std::string& dos_name) {
+    pins[host_name] = dos_name;
+    if (index_) index_->pin(index_->find_host(host_name), dos_name);
+}
+
+std::optional<std::string> FolderNames::find(const std::string& typed) {
+    if (pins.empty()) {
+        names::Quick q = names::quick_find_dos(hosts, typed);
+        if (q.kind == names::Quick::None) q = names::quick_find_ignoring_case(hosts, typed);
+        if (q.kind == names::Quick::Found) return hosts[q.index];
+        if (q.kind == names::Quick::None) return std::nullopt;
+    }
+    const names::Folder& f = index();
+    std::size_t i = f.find_dos(typed);
+    if (i == names::Folder::npos) i = f.find_ignoring_case(typed);
+    if (i == names::Folder::npos) return std::nullopt;
+    return f.host_names()[i];
+}
+
+std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name) {
+    if (pins.empty()) {
+        const auto at = std::find(hosts.begin(), hosts.end(), host_name);
+        if (at == hosts.end()) return std::nullopt;
+        if (auto quick = names::quick_dos_name(hosts, static_cast<std::size_t>(at - hosts.begin()))) return quick;
+    }
+    const names::Folder& f = index();
+    const std::size_t i = f.find_host(host_name);
+    if (i == names::Folder::npos) return std::nullopt;
+    return f.dos_name(i);
+}
+
+// ---- The cache ------------------------------------------------------------
+
 std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
     Cache& c = cache();
     struct stat sb {};
-    if (::stat(host_dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) {
-        c.folders.erase(host_dir);
-        return nullptr;
-    }
+    const auto key = key_of(host_dir, sb);
+    if (!key) return nullptr;
     const bool utf8 = host_text_is_utf8();
-    if (auto it = c.folders.find(host_dir); it != c.folders.end() && trusted(it->second, sb, utf8)) {
+    if (auto it = c.folders.find(*key); it != c.folders.end() && trusted(it->second, sb, utf8)) {
         it->second.used = ++c.clock;
         return it->second.names;
     }
     Kept k;
-    k.read_at = now_ns();
     // The times that count are the ones from before the reading: a change
     // while it reads shows as a later time next time.
-    k.dev = sb.st_dev;
-    k.ino = sb.st_ino;
+    k.read_at = now_ns();
     k.modified = ns_of(sb.st_mtim);
     k.changed = ns_of(sb.st_ctim);
     k.utf8 = utf8;
-    auto entries = list(host_dir);
+    k.names = std::make_shared<FolderNames>();
     ++c.reads;
-    if (!entries) {
-        c.folders.erase(host_dir);
-        return nullptr;
-    }
-    std::vector<std::string> hosts;
-    std::vector<unsigned char> types;
-    hosts.reserve(entries->size());
-    types.reserve(entries->size());
-    for (auto& [name, type] : *entries) {
-        hosts.push_back(std::move(name));
-        types.push_back(type);
-    }
-    k.names = std::make_shared<FolderNames>(FolderNames{names::Folder(std::move(hosts)), std::move(types)});
-    apply_pins(c, host_dir, k.names->names);
+    c.folders.erase(*key);
+    if (!list(host_dir, *k.names)) return nullptr;
+    if (const auto p = c.pins.find(*key); p != c.pins.end())
+        for (const auto& [host, dos] : p->second) k.names->pin(host, dos);
     k.used = ++c.clock;
-    c.folders.erase(host_dir);
     if (c.folders.size() >= kMaxFolders) drop_oldest(c);
-    return c.folders.emplace(host_dir, std::move(k)).first->second.names;
+    return c.folders.emplace(*key, std::move(k)).first->second.names;
 }
 
 void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name) {
     Cache& c = cache();
-    c.pins[host_dir][host_name] = dos_name;
-    if (auto it = c.folders.find(host_dir); it != c.folders.end()) {
-        auto& f = it->second.names->names;
-        f.pin(f.find_host(host_name), dos_name);
-    }
+    struct stat sb {};
+    const auto key = key_of(host_dir, sb);
+    if (!key) return;
+    c.pins[*key][host_name] = dos_name;
+    if (auto it = c.folders.find(*key); it != c.folders.end()) it->second.names->pin(host_name, dos_name);
 }
 
 void clear_pins() {

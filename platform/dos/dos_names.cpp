@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "platform/pc/ascii.h"
 #include "platform/pc/cp437.h"
 
 namespace pf::dos::names {
@@ -227,6 +228,102 @@ const std::vector<std::string>& Folder::all_dos_names() const {
     for (std::size_t i = 0; i < n; ++i) by_dos_.emplace(dos[i], i);
     all_ = std::move(dos);
     return all_;
+}
+
+// ---- Quick answers ---------------------------------------------------------
+
+namespace {
+
+bool is_ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// `s` begins with `prefix`, a-z and A-Z alike.
+bool starts_ignoring_case(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (pf::ascii_upper(s[i]) != pf::ascii_upper(prefix[i])) return false;
+    return true;
+}
+
+// What an entry is, for the rules: its code-page form upper-cased, whole or not.
+struct Entry {
+    bool whole = false;
+    std::string up;      // upper-cased form
+    std::string text;    // the form
+};
+Entry entry_of(const std::string& host) {
+    CodePageForm f = code_page_form(host);
+    return {f.whole, upper_name(f.text), std::move(f.text)};
+}
+
+// The first host name (in sorted order) of a set of indexes.
+std::size_t first_of(const std::vector<std::string>& hosts, const std::vector<std::size_t>& set) {
+    std::size_t best = set.front();
+    for (std::size_t i : set)
+        if (hosts[i] < hosts[best]) best = i;
+    return best;
+}
+
+// Every entry whose upper-cased form is `up` (an ASCII name): a candidate
+// has the same bytes in any case, as a non-ASCII character never becomes ASCII.
+std::vector<std::size_t> holders_of(const std::vector<std::string>& hosts, std::string_view up) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (hosts[i].size() != up.size() || !starts_ignoring_case(hosts[i], up)) continue;
+        const Entry e = entry_of(hosts[i]);
+        if (e.whole && e.up == up) out.push_back(i);
+    }
+    return out;
+}
+
+// Every entry without a valid name of its own whose cut form is `cut` (an
+// ASCII name): its form begins with the cut's base.
+std::vector<std::size_t> cutters_of(const std::vector<std::string>& hosts, std::string_view cut) {
+    const std::string_view base = cut.substr(0, cut.find('.'));
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (!starts_ignoring_case(hosts[i], base)) continue;
+        const Entry e = entry_of(hosts[i]);
+        if (e.whole && !valid_83(e.up) && cut_form(e.text) == cut) out.push_back(i);
+    }
+    return out;
+}
+
+}  // namespace
+
+Quick quick_find_dos(const std::vector<std::string>& hosts, std::string_view dos_name) {
+    const std::string up = upper_name(dos_name);
+    if (!valid_83(up)) return {Quick::None};
+    if (!is_ascii(up)) return {Quick::Unknown};
+    if (const auto own = holders_of(hosts, up); !own.empty()) return {Quick::Found, first_of(hosts, own)};
+    // A cut form: kept only by an entry that has it alone. No alias lacks a "~".
+    if (const auto cut = cutters_of(hosts, up); cut.size() == 1) return {Quick::Found, cut.front()};
+    return {up.find('~') == std::string::npos ? Quick::None : Quick::Unknown};
+}
+
+Quick quick_find_ignoring_case(const std::vector<std::string>& hosts, std::string_view name) {
+    const std::string up = upper_name(name);
+    if (!is_ascii(up)) return {Quick::Unknown};
+    const auto holders = holders_of(hosts, up);
+    if (holders.empty()) return {Quick::None};
+    return {Quick::Found, first_of(hosts, holders)};
+}
+
+std::optional<std::string> quick_dos_name(const std::vector<std::string>& hosts, std::size_t index) {
+    const Entry e = entry_of(hosts[index]);
+    if (!e.whole || !is_ascii(e.up)) return std::nullopt;
+    if (valid_83(e.up)) {
+        // Its own name, unless an entry before it has the same one.
+        if (first_of(hosts, holders_of(hosts, e.up)) == index) return e.up;
+        return std::nullopt;
+    }
+    const std::string cut = cut_form(e.text);
+    if (!valid_83(cut) || !holders_of(hosts, cut).empty()) return std::nullopt;
+    if (cutters_of(hosts, cut).size() == 1) return cut;
+    return std::nullopt;
 }
 
 std::vector<std::string> assign(const std::vector<std::string>& host_names) {

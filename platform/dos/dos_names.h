@@ -80,6 +80,21 @@ private:
     mutable std::unordered_map<std::string, std::size_t> by_dos_;
 };
 
+// Answers from one scan of a directory's host names in any order, with no
+// sorting, no index and no aliases: most lookups of a valid 8.3 name and the
+// DOS name of most entries need none. Unknown where only the directory's
+// full naming can tell (aliases, names beyond ASCII); indexes are into `hosts`.
+struct Quick {
+    enum Kind { Found, None, Unknown };
+    Kind kind = Unknown;
+    std::size_t index = 0;
+};
+// As Folder::find_dos and Folder::find_ignoring_case.
+Quick quick_find_dos(const std::vector<std::string>& hosts, std::string_view dos_name);
+Quick quick_find_ignoring_case(const std::vector<std::string>& hosts, std::string_view name);
+// As Folder::dos_name; nullopt where it is unknown.
+std::optional<std::string> quick_dos_name(const std::vector<std::string>& hosts, std::size_t index);
+
 // The DOS name of each host name, in the order given (sorted by the caller):
 // the upper-cased name when valid, else the cut form when valid and no
 // other entry has it, else a NAME~N alias.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,11 +98,29 @@ std::string current_host_dir();
 // The host path names a directory (through links).
 bool is_host_dir(const std::string& host);
 
-// The names of a host directory and the type of each entry as the listing
-// gives it (DT_DIR, DT_LNK, ...; DT_UNKNOWN where the file system tells none).
-struct FolderNames {
-    names::Folder names;
+// The names of a host directory: its entries as the host lists them, with
+// the type the listing gives (DT_DIR, DT_LNK, ...; DT_UNKNOWN where the file
+// system tells none). A lookup is answered from one scan of them where the
+// rules allow; the whole naming (sorted, aliases) is made only when needed.
+class FolderNames {
+public:
+    std::vector<std::string> hosts;
     std::vector<unsigned char> types;
+
+    // The host name a typed name stands for: its DOS name, else its host
+    // name (in code page 437) without regard to case.
+    std::optional<std::string> find(const std::string& typed);
+    // The DOS name of an entry; nullopt when there is no such entry.
+    std::optional<std::string> dos_name_of(const std::string& host_name);
+    // The whole naming, in sorted order, and the types in that order.
+    const names::Folder& index();
+    const std::vector<unsigned char>& sorted_types();
+    void pin(const std::string& host_name, const std::string& dos_name);
+
+private:
+    std::map<std::string, std::string> pins;
+    std::unique_ptr<names::Folder> index_;
+    std::vector<unsigned char> sorted_types_;
 };
 // The names of a host directory as it is now: read in one pass and kept
 // while its times show no change. nullptr when it cannot be read.

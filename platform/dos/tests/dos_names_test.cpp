@@ -208,3 +208,59 @@ TEST(ProgramPath, AlwaysLeadsBackToTheProgramWhileSiblingsComeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A valid name, or a cut form an entry has alone, is answered from one scan
+// of the names in the order the host lists them, with no aliases made; and
+// every answer of the scan is the whole naming's.
+TEST(Names, ValidNamesAndLoneCutFormsNeedNoAliases) {
+    using pf::dos::names::Quick;
+    HostText utf8(true);
+    const std::vector<std::string> sorted = {"Documents", "FILE_W~3", "README", "file_with_long_name_1",
+                                             "file_with_long_name_2", "index.htm", "index.html", "readme", "x.tar.gz"};
+    const std::vector<std::string> hosts(sorted.rbegin(), sorted.rend());   // any order
+    struct Case {
+        std::string typed;
+        Quick::Kind kind;
+        std::string host;   // Found: the entry
+    } cases[] = {
+        {"readme", Quick::Found, "README"},      // the first of two in any case
+        {"DOCUMENT", Quick::Found, "Documents"}, // its cut form, had alone
+        {"x.tar", Quick::Found, "x.tar.gz"},
+        {"INDEX.HTM", Quick::Found, "index.htm"},
+        {"FILE_W~3", Quick::Found, "FILE_W~3"},  // a valid name that looks like an alias
+        {"FILE_WIT", Quick::None, ""},           // a cut form two entries share
+        {"TAVI.INI", Quick::None, ""},
+        {"DOCUMENTS", Quick::None, ""},          // no DOS name at all
+        {"FILE_W~1", Quick::Unknown, ""},        // only the aliases tell
+        {"INDEX~1.HTM", Quick::Unknown, ""},
+    };
+    const Folder whole(sorted);
+    for (const auto& c : cases) {
+        const Quick q = pf::dos::names::quick_find_dos(hosts, c.typed);
+        EXPECT_EQ(q.kind, c.kind) << c.typed;
+        if (q.kind == Quick::Found) {
+            EXPECT_EQ(hosts[q.index], c.host) << c.typed;
+        }
+        if (q.kind == Quick::None) {
+            EXPECT_EQ(whole.find_dos(c.typed), Folder::npos) << c.typed;
+        }
+    }
+    EXPECT_EQ(pf::dos::names::quick_find_ignoring_case(hosts, "documents").kind, Quick::Found);
+    EXPECT_EQ(pf::dos::names::quick_find_ignoring_case(hosts, "nope").kind, Quick::None);
+
+    const auto dos = whole.all_dos_names();
+    for (std::size_t j = 0; j < hosts.size(); ++j) {
+        const std::size_t i = hosts.size() - 1 - j;
+        const auto quick = pf::dos::names::quick_dos_name(hosts, j);
+        const bool alias = dos[i].find('~') != std::string::npos && sorted[i] != "FILE_W~3";
+        const bool second_case = sorted[i] == "readme";
+        EXPECT_EQ(quick.has_value(), !alias && !second_case) << sorted[i];
+        if (quick) {
+            EXPECT_EQ(*quick, dos[i]) << sorted[i];
+        }
+    }
+}
+
+}  // namespace
