@@ -132,6 +132,19 @@ TEST_F(Files, PrinterPipesIntoACommand) {
     EXPECT_EQ(w.read("spool"), std::string("\x1b" "E\r\n", 4));   // close waits for the command
 }
 
+// The target's kind is a word in any case; the command and its words are
+// the host's text and reach it as written; the printed bytes stay as they are.
+TEST_F(Files, PrinterCommandWordsPassAsTheHostHasThem) {
+    w.script("bin/lp", "printf '<%s>' \"$@\" > '" + w.host("args") + "'; cat >> '" + w.host("spool") + "'\n");
+    w.env("SEVENQ_LPT2", "PIPE:" + w.host("bin/lp") + " -d Büro");
+    print("LPT2:BIN", "caf\x82\r\n");
+    EXPECT_EQ(w.read("args"), "<-d><Büro>");
+    EXPECT_EQ(w.read("spool"), "caf\x82\r\n");
+    w.env("SEVENQ_LPT1", "File:" + w.host("printed"));
+    print("LPT1:BIN", "\xdb");
+    EXPECT_EQ(w.read("printed"), "\xdb");
+}
+
 TEST_F(Files, PrinterWithoutAWorkingTargetCannotBeOpened) {
     EXPECT_EQ(pf::dos::open(2, "LPT3:BIN", Mode::Output), pf::dos::DeviceUnavailable);
     EXPECT_NE(pf::dos::last_error_text().find("LPT3"), std::string::npos);
