@@ -33,17 +33,6 @@ DriveKind kind_named(std::string_view name, DriveKind fallback) {
     return i < 0 ? fallback : kKinds[i];
 }
 
-std::vector<std::string> split(std::string_view text, char sep) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = text.find(sep, start);
-        parts.emplace_back(text.substr(start, at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
 std::string absolute_host(const std::string& path) {
     if (path.empty()) return path;
     std::error_code ec;
@@ -57,7 +46,7 @@ std::string absolute_host(const std::string& path) {
 std::optional<Drive> drive_setting(char letter) {
     const std::string value = setting(std::string("DRIVE_") + letter);
     if (value.empty()) return std::nullopt;
-    const auto f = split(value, ';');
+    const auto f = split_at(value, ';');
     auto field = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
     Drive d;
     d.letter = letter;
@@ -128,8 +117,8 @@ std::optional<DosPath> split_dos_path(std::string_view path_in) {
     const auto& d = slot(out.letter);
     if (!d) return std::nullopt;
     std::vector<std::string> raw;
-    if (rest.empty() || rest.front() != '\\') raw = split(current_dos_dir(*d), '\\');
-    for (auto& p : split(rest, '\\')) raw.push_back(p);
+    if (rest.empty() || rest.front() != '\\') raw = split_at(current_dos_dir(*d), '\\');
+    for (auto& p : split_at(rest, '\\')) raw.push_back(p);
     for (auto& p : raw) {
         p = drop_trailing_dots(p);
         if (p.empty() || p == ".") continue;
@@ -206,7 +195,7 @@ std::string default_current_host(const Drive& d) {
 // when it names none.
 std::string settings_current_host(const Drive& d, const std::string& dos_dir) {
     std::string dir = d.host_dir;
-    for (const auto& part : split(slashes_to_backslashes(dos_dir), '\\')) {
+    for (const auto& part : split_at(slashes_to_backslashes(dos_dir), '\\')) {
         if (part.empty()) continue;
         const auto host = find_entry(dir, part);
         if (!host || !is_host_dir(join_host(dir, *host))) return d.host_dir;
@@ -510,7 +499,7 @@ std::vector<std::string> host_path_dirs() {
     const char* path = std::getenv("PATH");
     if (!path) return {};
     std::vector<std::string> dirs;
-    for (auto& d : split(path, ':'))
+    for (auto& d : split_at(path, ':'))
         if (!d.empty()) dirs.push_back(d);
     return dirs;
 }

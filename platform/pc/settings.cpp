@@ -42,17 +42,6 @@ std::string words_text(Words words) {
     return out;
 }
 
-std::vector<std::string_view> fields(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = text.find(sep, start);
-        out.push_back(text.substr(start, at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
-
 // A drive letter, with or without its colon.
 int drive_letter(std::string_view value) {
     if (value.empty() || value.size() > 2 || (value.size() == 2 && value[1] != ':')) return -1;
@@ -97,7 +86,7 @@ std::string check_printer_wait(const std::string& value) {
 }
 
 std::string check_drive(const std::string& value) {
-    const auto f = fields(value, ';');
+    const auto f = split_at(value, ';');
     const bool good = f.size() <= 5 && (f.size() < 2 || f[1].empty() || word_index(f[1], kDriveKindWords) >= 0);
     return good ? "" : "hostdir;kind;label;netname;curdir with the kind " + words_text(kDriveKindWords);
 }
