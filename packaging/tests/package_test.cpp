@@ -339,6 +339,47 @@ TEST(Package, WritesTheProgramSafelyBesideItsName) {
     fs::remove_all(dir);
 }
 
+// The tool itself: an LF document comes out byte for byte, with the
+// terminator found or named; a crafted viewer header ends it at once with a
+// message and exit code 1, and nothing is written.
+TEST(TextcompTool, KeepsAnLfDocumentAndRefusesACraftedViewer) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sevenq_tool_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string document = "first line\n\nthird, after an empty one\n";
+    std::string crafted = elftest::sound_elf64();
+    elftest::put(crafted, elftest::kShnum, 0, 2);
+    elftest::section(crafted, 600, 0, 0, 0, 0x0400000000000001u);
+    {
+        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
+        std::ofstream(dir / "crafted", std::ios::binary) << crafted;
+        std::ofstream(dir / "doc.txt", std::ios::binary) << document;
+    }
+    const std::string tool = std::string(SEVENQ_BIN_DIR) + "/textcomp";
+    auto run = [&](const std::string& viewer, const std::string& extra) {
+        const std::string command = "timeout 20 '" + tool + "' --viewer '" + (dir / viewer).string() +
+                                    "' --document '" + (dir / "doc.txt").string() + "' --title T --output '" +
+                                    (dir / "out").string() + "' " + extra + " 2>'" + (dir / "said").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const std::string extra : {"", "--terminator LF", "--terminator lf"}) {
+        ASSERT_EQ(run("viewer", extra), 0) << extra << ": " << read_file((dir / "said").string());
+        const std::string out = read_file((dir / "out").string());
+        tavi::ReadResult r = tavi::read_document(std::string_view(out).substr(800), 800);
+        ASSERT_TRUE(r.error.ok) << r.error.message;
+        EXPECT_EQ(r.document.terminator, "\n") << extra;
+        EXPECT_EQ(out.substr(static_cast<std::size_t>(r.document.text_start)), document) << extra;
+        fs::remove(dir / "out");
+    }
+    EXPECT_EQ(run("viewer", "--terminator LFCR"), 2);   // the usage
+    EXPECT_EQ(run("crafted", ""), 1);
+    EXPECT_NE(read_file((dir / "said").string()).find("damaged"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    fs::remove_all(dir);
+}
+
 // The packaging tool reads the viewer's header as carefully: a crafted
 // header ends the run at once with a message, and no output is made.
 TEST(Package, RefusesAViewerWhoseHeaderIsDamaged) {
