@@ -4,6 +4,7 @@
 
 #include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/screen.h"
 
 namespace pf::con {
@@ -131,7 +132,34 @@ std::string stdout_form(std::string_view text) {
     return out;
 }
 
+bool is_control(char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte < 32 || byte == 127;
+}
+
+// The pictures of the control bytes for standard output: their characters
+// under a UTF-8 locale, else "?" (a blank for byte 0).
+std::string stdout_pictures(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        if (!is_control(ch)) out.push_back(ch);
+        else if (host_text_is_utf8()) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(ch)));
+        else out.push_back(ch == 0 ? ' ' : '?');
+    }
+    return out;
+}
+
 }  // namespace
+
+void print_glyphs_line(std::string_view text) {
+    if (to_stdout()) {
+        backend().write_stdout(stdout_pictures(text));
+    } else {
+        for (char ch : text) put_printable(ch);
+    }
+    new_line();
+}
 
 void print(std::string_view text) {
     if (to_stdout()) {

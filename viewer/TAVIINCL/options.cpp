@@ -1,5 +1,6 @@
 #include "TAVIINCL/options.h"
 
+#include <optional>
 #include <vector>
 
 #include "EXTFSPEC/extfspec.h"
@@ -77,16 +78,32 @@ std::string locate_init(const std::string& name, std::string& shown) {
     return full;
 }
 
-// The lines of a file, ending at CR LF (a lone CR or LF ends one too).
-std::vector<std::string> read_lines(const std::string& path) {
-    std::vector<std::string> lines;
+// An init file holds a few switch lines: one this large is a mistake (a
+// log, a disk image), never read whole.
+constexpr std::int64_t kMostInitBytes = 1 << 20;
+constexpr char kEndOfText = 26;   // Ctrl-Z ends a text file, as on DOS
+
+// The text of the init file up to its Ctrl-Z; nullopt when it holds more
+// than kMostInitBytes before one.
+std::optional<std::string> read_init(const std::string& path) {
     const int number = pf::dos::free_file();
-    if (pf::dos::open(number, path, pf::dos::Mode::Input) != pf::dos::Ok) return lines;
+    if (pf::dos::open(number, path, pf::dos::Mode::Input) != pf::dos::Ok) return std::string();
     std::string text;
     char buffer[4096];
-    for (std::int64_t n; (n = pf::dos::read(number, buffer, sizeof buffer)) > 0;)
+    for (std::int64_t n; text.find(kEndOfText) == std::string::npos &&
+                         static_cast<std::int64_t>(text.size()) <= kMostInitBytes &&
+                         (n = pf::dos::read(number, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     pf::dos::close(number);
+    const std::size_t end = text.find(kEndOfText);
+    if (end != std::string::npos) text.resize(end);
+    if (static_cast<std::int64_t>(text.size()) > kMostInitBytes) return std::nullopt;
+    return text;
+}
+
+// The lines of a text, ending at CR LF (a lone CR or LF ends one too).
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -102,10 +119,10 @@ std::vector<std::string> read_lines(const std::string& path) {
     return lines;
 }
 
-// The switch lines of the init file, each followed by one blank.
-std::string init_text(const std::string& path) {
+// The switch lines of an init file's text, each followed by one blank.
+std::string init_text(const std::string& file_text) {
     std::string text;
-    for (const std::string& raw : read_lines(path)) {
+    for (const std::string& raw : split_lines(file_text)) {
         const std::string line = trim(raw);
         if (!line.empty() && line[0] == '/') text += line + " ";
     }
@@ -166,10 +183,12 @@ std::string BUILDOPT(const std::string& defaults_stored, const std::string& init
         const std::string path = locate_init(name, shown);
         if (path.empty()) {
             if (!quiet && shown != init_name)
-                pf::con::print_line("Init file " + shown + " could not be found.  Skipping.");
+                pf::con::print_glyphs_line("Init file " + shown + " could not be found.  Skipping.");
         } else {
-            if (!quiet) pf::con::print_line("Reading " + path + "...");
-            from_file = init_text(path);
+            if (!quiet) pf::con::print_glyphs_line("Reading " + path + "...");
+            const std::optional<std::string> text = read_init(path);
+            if (text) from_file = init_text(*text);
+            else if (!quiet) pf::con::print_glyphs_line("Init file " + path + " is larger than 1 MiB.  Skipping.");
         }
     }
 

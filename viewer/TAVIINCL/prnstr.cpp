@@ -21,7 +21,7 @@ constexpr const char* kExplanation[] = {
 };
 
 [[noreturn]] void refuse(const std::string& line) {
-    pf::con::print_line(line);
+    pf::con::print_glyphs_line(line);
     for (const char* text : kExplanation) pf::con::print_line(text);
     end_with_255();
 }

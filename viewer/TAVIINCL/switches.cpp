@@ -123,13 +123,13 @@ void appended_document(Pass&) {
 }
 
 void unexpected(Pass& p) {
-    pf::con::print_line("Unexpected parameter \"" + p.word + "\"");
+    pf::con::print_glyphs_line("Unexpected parameter \"" + p.word + "\"");
     usage_and_end();
 }
 
 void file_spec(Pass& p) {
     if (++p.file_specs == 1) return;
-    pf::con::print_line("Unexpected parameter \"" + p.word + "\"");
+    pf::con::print_glyphs_line("Unexpected parameter \"" + p.word + "\"");
     SETEXIT(255);
     usage_and_end();
 }
@@ -204,7 +204,7 @@ void start_values() {
 void apply_words(Pass& p) {
     for (p.w = 1; p.w <= kWordSlots; ++p.w) {
         std::string& word = p.words[p.w];
-        if (vs().DebugOn != 0 && !word.empty()) pf::con::print_line("DEBUG: Portion$()=" + word);
+        if (vs().DebugOn != 0 && !word.empty()) pf::con::print_glyphs_line("DEBUG: Portion$()=" + word);
         if (!word.empty() && word[0] == '-') word[0] = '/';
         p.word = word;
         p.test = upper(word);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,6 +92,19 @@ const Case kCases[] = {
      kDefaults + "/M  /I\\docs\\my.ini", "Reading C:\\DOCS\\MY.INI..."},
     {"/INUL:", {"/INUL:"}, std::nullopt, {{"TAVI.INI", "/T\r\n"}}, kDefaults + "/INUL:", ""},
     {"/inull", {"/inull"}, std::nullopt, {{"TAVI.INI", "/T\r\n"}}, kDefaults + "/inull", ""},
+    {"Ctrl-Z ends the file", {}, std::nullopt, {{"TAVI.INI", "/DOS\x1a/MONO\r\n"}},
+     kDefaults + "/DOS  ", "Reading C:\\DOCS\\TAVI.INI..."},
+    {"Ctrl-Z on a line of its own", {}, std::nullopt, {{"TAVI.INI", "/DOS\r\n\x1a\r\n/MONO\r\n"}},
+     kDefaults + "/DOS  ", "Reading C:\\DOCS\\TAVI.INI..."},
+    {"a NUL stays in its word", {}, std::nullopt, {{"TAVI.INI", std::string("/MO\0NO\r\n", 8)}},
+     kDefaults + std::string("/MO\0NO  ", 8), "Reading C:\\DOCS\\TAVI.INI..."},
+    {"1 MiB is read", {}, std::nullopt, {{"TAVI.INI", "/DOS\r\n" + std::string((1 << 20) - 6, ' ')}},
+     kDefaults + "/DOS  ", "Reading C:\\DOCS\\TAVI.INI..."},
+    {"a larger file is skipped", {}, std::nullopt, {{"TAVI.INI", "/DOS\r\n" + std::string((1 << 20) - 5, ' ')}},
+     kDefaults, "Init file C:\\DOCS\\TAVI.INI is larger than 1 MiB.  Skipping."},
+    {"a larger file ends at its Ctrl-Z", {}, std::nullopt,
+     {{"TAVI.INI", "/DOS\r\n\x1a" + std::string(2 << 20, 'x')}}, kDefaults + "/DOS  ",
+     "Reading C:\\DOCS\\TAVI.INI..."},
     {"accented tail upper-cased by the platform", {"/TITLE=über"}, std::nullopt, {},
      kDefaults + "/TITLE=\x81" "BER", ""},
 };
@@ -120,6 +134,43 @@ TEST_F(Options, NoMessagesWhenOutputIsRedirected) {
     ProgramArgs missing({"/Inone.ini"});
     BUILDOPT(kStored, kInitFileName);
     EXPECT_EQ(pf::headless::stdout_text(), "");
+}
+
+// A FIFO or a link to a device is no init file: the search goes past it
+// at once, and a named one is not found.
+TEST_F(Options, SpecialFilesAreNoInitFiles) {
+    ::alarm(20);   // a blocking open or an endless read ends the test here
+    ASSERT_EQ(::mkfifo(world.host('C', "DOCS/TAVI.INI").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(world.host('C', "DOCS/PIPE.INI").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", world.host('C', "BIN/TAVI.INI"));
+    std::filesystem::create_symlink("/dev/zero", world.host('C', "DOCS/ZERO.INI"));
+    world.mkdir('C', "MORE");
+    EnvVar host_path("PATH", world.host('C', "BIN") + ":" + world.host('C', "MORE"));
+    struct Row {
+        std::vector<std::string> args;
+        std::string options, message;
+    } rows[] = {
+        {{}, kDefaults, ""},
+        {{"/Ipipe.ini"}, kDefaults + "/Ipipe.ini", "Init file pipe.ini could not be found.  Skipping."},
+        {{"/Izero.ini"}, kDefaults + "/Izero.ini", "Init file zero.ini could not be found.  Skipping."},
+        {{"/I\\docs\\pipe.ini"}, kDefaults + "/I\\docs\\pipe.ini",
+         "Init file C:\\DOCS\\PIPE.INI could not be found.  Skipping."},
+    };
+    for (const Row& r : rows) {
+        pf::headless::reset();
+        ProgramArgs args(r.args);
+        EXPECT_EQ(BUILDOPT(kStored, kInitFileName), r.options);
+        const std::string screen = pf::headless::screen_text();
+        if (r.message.empty()) EXPECT_EQ(screen.find_first_not_of(" \n"), std::string::npos) << screen;
+        else EXPECT_NE(screen.find(r.message), std::string::npos) << screen;
+    }
+    // Past the FIFO here and the device in the first PATH folder, the file
+    // in the next one is read.
+    world.file('C', "MORE/TAVI.INI", "/DOS\r\n");
+    pf::headless::reset();
+    EXPECT_EQ(BUILDOPT(kStored, kInitFileName), kDefaults + "/DOS  ");
+    EXPECT_NE(pf::headless::screen_text().find("Reading C:\\MORE\\TAVI.INI..."), std::string::npos);
+    ::alarm(0);
 }
 
 TEST_F(Options, SearchAlongThePath) {

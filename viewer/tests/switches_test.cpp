@@ -12,6 +12,7 @@
 #include "TAVIINCL/viewstate.h"
 #include "dosworld.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/system.h"
@@ -244,6 +245,35 @@ TEST_F(Switches, AnInitFileCommentAfterASwitchBecomesWords) {
     world.file('C', "DOCS/TAVI.INI", "/MONO ; colours off\r\n");
     EXPECT_EQ(run({}), 255);
     EXPECT_NE(pf::headless::stdout_text().find("Unexpected parameter \"colours\"\n"), std::string::npos);
+}
+
+// Control bytes inside a word (an init file's) are shown in the message,
+// neither acted on nor left out.
+TEST_F(Switches, ControlBytesInAWordAreShownAsTheirPictures) {
+    const std::string line("/MO\0NO\a\r\n", 10);
+    start({});
+    world.file('C', "DOCS/TAVI.INI", line);
+    EXPECT_EQ(run({}), 255);
+    EXPECT_TRUE(on_screen(std::string("Unexpected parameter \"/MO\0NO\a\"", 30)));
+    EXPECT_EQ(pf::headless::bells(), 0);
+
+    const bool utf8 = pf::host_text_is_utf8();
+    struct Case {
+        bool utf8;
+        std::string line;
+    } cases[] = {
+        {true, "Unexpected parameter \"/MO NO\xE2\x80\xA2\"\n"},   // a blank and the bullet
+        {false, "Unexpected parameter \"/MO NO?\"\n"},
+    };
+    for (const Case& c : cases) {
+        start({.stdout_redirected = true});
+        world.file('C', "DOCS/TAVI.INI", line);
+        ProgramArgs args({});
+        pf::set_host_text_utf8(c.utf8);
+        EXPECT_THROW(PARSESW(), Ended);
+        EXPECT_NE(pf::headless::stdout_text().find(c.line), std::string::npos) << pf::headless::stdout_text();
+    }
+    pf::set_host_text_utf8(utf8);
 }
 
 TEST_F(Switches, DebugShowsLaterWordsAndTheColours) {
