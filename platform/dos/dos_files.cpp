@@ -100,11 +100,11 @@ int open_printer(OpenFile& f, const std::string& device, Mode mode) {
         const auto words = split_words(target.substr(colon + 1));
         if (words.empty()) return printer_failure(device, "the command could not be started (none is named)");
         const std::vector<std::string> args(words.begin() + 1, words.end());
-        const Spawned s = spawn(words[0], args, {.cwd = "", .pipe_stdin = true, .quiet = true});
-        if (s.pid < 0) return printer_failure(device, "the command could not be started (" + s.error + ")");
-        ::fcntl(s.stdin_fd, F_SETFL, ::fcntl(s.stdin_fd, F_GETFL) | O_NONBLOCK);
-        f.fd = s.stdin_fd;
-        f.child = s.pid;
+        Spawned s = spawn(words[0], args, {.cwd = "", .pipe_stdin = true, .quiet = true});
+        if (!s.child) return printer_failure(device, "the command could not be started (" + s.error + ")");
+        ::fcntl(s.stdin_fd.get(), F_SETFL, ::fcntl(s.stdin_fd.get(), F_GETFL) | O_NONBLOCK);
+        f.fd = s.stdin_fd.release();
+        f.child = std::move(s.child);
         return Ok;
     }
     return printer_failure(device, "not mapped: set SEVENQ_" + device);
@@ -118,7 +118,7 @@ int write_to_printer(OpenFile& f, std::string_view bytes) {
     f.write.failed = true;
     set_error("Printer write failed");
     if (e == ETIMEDOUT) set_reason("not ready");
-    else if (f.child > 0 && e == EPIPE) set_reason("the command stopped taking the lines");
+    else if (f.child && e == EPIPE) set_reason("the command stopped taking the lines");
     else set_reason(host_reason(e));
     return DeviceIoError;
 }
@@ -159,7 +159,7 @@ void finish_child(pid_t pid, int ms) {
 int close_printer(OpenFile& f) {
     const int result = ::close(f.fd) == 0 ? Ok : fail(DeviceIoError, "");
     // A command that stopped taking bytes is not waited for.
-    finish_child(f.child, f.write.failed ? 0 : printer_wait_ms());
+    finish_child(f.child.release(), f.write.failed ? 0 : printer_wait_ms());
     return result;
 }
 
@@ -333,7 +333,7 @@ int close(int number) {
     OpenFile* f = open_file(number);
     if (!f) return fail(BadFileNumber, "");
     int result = Ok;
-    if (f->child > 0) pf::present();   // the printer's command may take its time to end
+    if (f->child) pf::present();   // the printer's command may take its time to end
     if (f->write.undo != PendingWrite::Undo::None) result = end_write(*f, !f->write.failed);
     else if (f->kind == OpenFile::Kind::Printer) result = close_printer(*f);
     else if (f->fd >= 0 && ::close(f->fd) != 0) result = fail(DeviceIoError, "");

@@ -92,12 +92,12 @@ std::string refusal(std::size_t length) {
 bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
     std::vector<std::string> host_args;
     for (const auto& a : args) host_args.push_back(cp437_to_host(a));
-    const Spawned s = spawn(program, host_args, {.cwd = current_host_dir()});
-    if (s.pid < 0) {
+    Spawned s = spawn(program, host_args, {.cwd = current_host_dir(), .command = true});
+    if (!s.child) {
         error = s.error;
         return false;
     }
-    wait_child(s.pid);
+    s.child.wait();
     return true;
 }
 
@@ -225,13 +225,12 @@ bool run_comspec(const std::string& comspec, const std::string& command) {
 bool run_command(const std::string& command) {
     if (command.size() > kMaxCommand) {
         set_error(refusal(command.size()));
-        release_terminal();
+        const ReleasedTerminal released;
         show_failure(last_error_text());
-        reclaim_terminal();
         return false;
     }
     const std::string comspec = env("COMSPEC");
-    release_terminal();
+    const ReleasedTerminal released;
     // While the interpreter runs, Ctrl-C and Ctrl-Backslash belong to it and
     // to the programs it starts (which get the default actions back), not to us.
     const IgnoredSignals interrupts{SIGINT, SIGQUIT};
@@ -242,7 +241,6 @@ bool run_command(const std::string& command) {
         interactive();
     else
         run_line(command);
-    reclaim_terminal();
     return ok;
 }
 

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/dos/dos_state.h"
 #include "platform/pc/input.h"
+#include "platform/pc/signals.h"
 
 namespace pf::dos {
 
@@ -41,11 +43,6 @@ std::string program_file(const std::string& program) {
     return ec ? file : absolute.string();
 }
 
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 [[noreturn]] void child_failed(int report) {
     const int e = errno;
     (void)!::write(report, &e, sizeof e);
@@ -57,13 +54,18 @@ struct ChildFds {
     int report = -1;       // close-on-exec: a successful exec closes it
     int stdin_read = -1;
     int null_out = -1;
+    bool command = false;  // a group of its own
+    int tty = -1;          // the terminal its group is given
 };
 
-// In the child: only async-signal-safe calls until exec.
+// In the child: only async-signal-safe calls until exec. It gets the
+// signal actions and the mask this program found at start.
 [[noreturn]] void child(const char* file, char* const* argv, const char* cwd, const ChildFds& fds) {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP}) ::sigaction(sig, &dfl, nullptr);
+    if (fds.command) {
+        ::setpgid(0, 0);
+        signals::hand_terminal(fds.tty, ::getpid());
+    }
+    signals::restore_start();
     if (fds.stdin_read >= 0 && ::dup2(fds.stdin_read, STDIN_FILENO) < 0) child_failed(fds.report);
     if (fds.null_out >= 0 &&
         (::dup2(fds.null_out, STDOUT_FILENO) < 0 || ::dup2(fds.null_out, STDERR_FILENO) < 0))
@@ -74,6 +76,70 @@ struct ChildFds {
 }
 
 }  // namespace
+
+Child::Child(pid_t pid, bool command, UniqueFd tty) : pid_(pid), command_(command), tty_(std::move(tty)) {
+    if (command_) signals::set_running_command(pid_, tty_.get());
+}
+
+Child::Child(Child&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), command_(std::exchange(other.command_, false)), tty_(std::move(other.tty_)) {}
+
+Child& Child::operator=(Child&& other) noexcept {
+    if (this != &other) {
+        wait();
+        pid_ = std::exchange(other.pid_, -1);
+        command_ = std::exchange(other.command_, false);
+        tty_ = std::move(other.tty_);
+    }
+    return *this;
+}
+
+void Child::wait() {
+    if (pid_ <= 0) return;
+    // Seen ended (or stopped) first and reaped after, with the signals
+    // held: an ending signal meanwhile finds the command still recorded.
+    for (;;) {
+        siginfo_t info{};
+        const int options = WEXITED | WNOWAIT | (command_ ? WSTOPPED : 0);
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, options) != 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (info.si_code != CLD_STOPPED) break;
+        stopped();
+    }
+    {
+        const signals::Held held;
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (command_) {
+            signals::clear_running_command();
+            signals::hand_terminal(tty_.get(), ::getpgrp());
+        }
+    }
+    pid_ = -1;
+    command_ = false;
+    tty_.reset();
+}
+
+pid_t Child::release() {
+    if (command_) signals::clear_running_command();
+    command_ = false;
+    tty_.reset();
+    return std::exchange(pid_, -1);
+}
+
+// The command was stopped at the terminal: this program stops as well, so
+// that the shell above gets the terminal; once continued, so is the command.
+void Child::stopped() {
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED | WNOHANG);   // its stop is taken note of
+    signals::hand_terminal(tty_.get(), ::getpgrp());
+    ::raise(SIGTSTP);
+    signals::hand_terminal(tty_.get(), pid_);
+    ::kill(-pid_, SIGCONT);
+}
 
 Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options) {
     // The screen stands as it is while the child starts and runs.
@@ -90,48 +156,50 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    int report[2] = {-1, -1};
-    int in[2] = {-1, -1};
-    int null_out = options.quiet ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
-    if (::pipe2(report, O_CLOEXEC) != 0 || (options.pipe_stdin && ::pipe2(in, O_CLOEXEC) != 0) ||
-        (options.quiet && null_out < 0)) {
+    UniqueFd report_read, report_write, stdin_read, null_out, tty;
+    if (options.quiet) null_out.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (!make_pipe(report_read, report_write, O_CLOEXEC) ||
+        (options.pipe_stdin && !make_pipe(stdin_read, out.stdin_fd, O_CLOEXEC)) || (options.quiet && !null_out)) {
         out.error = std::strerror(errno);
-        for (int* fd : {&report[0], &report[1], &in[0], &in[1], &null_out}) close_fd(*fd);
+        out.stdin_fd.reset();
         return out;
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) child(file.c_str(), argv.data(), options.cwd.c_str(), {report[1], in[0], null_out});
-    const int fork_errno = errno;
-    close_fd(report[1]);
-    close_fd(in[0]);
-    close_fd(null_out);
-    if (pid < 0) {
+    if (options.command) {
+        // Handed over only when it is ours: we are its foreground group.
+        tty.reset(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (tty && ::tcgetpgrp(tty.get()) != ::getpgrp()) tty.reset();
+    }
+    int fork_errno = 0;
+    {
+        const signals::Held held;   // no ending before the command is recorded
+        const pid_t pid = ::fork();
+        fork_errno = errno;
+        if (pid == 0)
+            child(file.c_str(), argv.data(), options.cwd.c_str(),
+                  {report_write.get(), stdin_read.get(), null_out.get(), options.command, tty.get()});
+        if (pid > 0) {
+            if (options.command) ::setpgid(pid, pid);
+            out.child = Child(pid, options.command, std::move(tty));
+        }
+    }
+    report_write.reset();
+    stdin_read.reset();
+    null_out.reset();
+    if (!out.child) {
         out.error = std::strerror(fork_errno);
-        close_fd(report[0]);
-        close_fd(in[1]);
+        out.stdin_fd.reset();
         return out;
     }
     int child_errno = 0;
     ssize_t got;
-    do got = ::read(report[0], &child_errno, sizeof child_errno);
+    do got = ::read(report_read.get(), &child_errno, sizeof child_errno);
     while (got < 0 && errno == EINTR);
-    close_fd(report[0]);
     if (got == static_cast<ssize_t>(sizeof child_errno)) {
-        wait_child(pid);
-        close_fd(in[1]);
+        out.child.wait();
+        out.stdin_fd.reset();
         out.error = std::strerror(child_errno);
-        return out;
     }
-    out.pid = pid;
-    out.stdin_fd = in[1];
     return out;
-}
-
-void wait_child(pid_t pid) {
-    if (pid <= 0) return;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
 }
 
 std::vector<std::string> split_words(std::string_view text) {

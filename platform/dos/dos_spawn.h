@@ -7,11 +7,46 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/pc/unique_fd.h"
+
 namespace pf::dos {
 
+struct Spawned;
+struct SpawnOptions;
+
+// A started host program, waited for before it is let go (at its end, or
+// when it is given another). Its exit status is not examined.
+class Child {
+public:
+    Child() = default;
+    ~Child() { wait(); }
+    Child(Child&& other) noexcept;
+    Child& operator=(Child&& other) noexcept;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    explicit operator bool() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Waits until it has ended (at once when there is none). A command in
+    // front that is stopped (Ctrl-Z) stops this program too; when this one
+    // is continued, so is the command.
+    void wait();
+    // Lets it go unwaited for: the caller reaps it.
+    pid_t release();
+
+private:
+    friend Spawned spawn(const std::string&, const std::vector<std::string>&, const SpawnOptions&);
+    Child(pid_t pid, bool command, UniqueFd tty);
+    void stopped();
+
+    pid_t pid_ = -1;
+    bool command_ = false;   // in front: a process group of its own
+    UniqueFd tty_;           // the terminal handed to its group, if any
+};
+
 struct Spawned {
-    pid_t pid = -1;          // -1: not started
-    int stdin_fd = -1;       // the pipe into its standard input, when asked for
+    Child child;             // empty: not started
+    UniqueFd stdin_fd;       // the pipe into its standard input, when asked for
     std::string error;       // why it could not be started
 };
 
@@ -19,6 +54,10 @@ struct SpawnOptions {
     std::string cwd;           // host directory to start in, "" = ours
     bool pipe_stdin = false;   // feed its standard input through Spawned::stdin_fd
     bool quiet = false;        // its standard output and error go to /dev/null
+    // The command in front: a process group of its own that holds the
+    // terminal while it runs (when this program holds it), so the keys'
+    // signals reach it alone; an ending signal is passed on to it.
+    bool command = false;
 };
 
 // Starts `program` (a path, or a name looked up along PATH) with `args`
@@ -28,8 +67,6 @@ struct SpawnOptions {
 Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options);
 // A regular file that we may execute.
 bool is_executable_file(const std::string& path);
-// Waits for the child to end; its status is not examined.
-void wait_child(pid_t pid);
 
 // Splits a command's arguments at blanks; double quotes group and are
 // dropped. Nothing else is interpreted: $, backquotes, * and [ ] stay.

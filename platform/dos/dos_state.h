@@ -15,6 +15,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_spawn.h"
 #include "platform/pc/replace_file.h"
 #include "platform/pc/unique_fd.h"
 
@@ -44,7 +45,7 @@ struct OpenFile {
     enum class Kind { Closed, Host, Null, Console, Printer };
     Kind kind = Kind::Closed;
     int fd = -1;
-    pid_t child = -1;      // a printer's command, fed through fd
+    Child child;           // a printer's command, fed through fd
     bool raw = false;      // a device opened as NAME:BIN
     Mode mode = Mode::Input;
     PendingWrite write;    // a write to a host file that can still be undone

@@ -10,6 +10,10 @@
 
 namespace pf {
 
+// The program's signal handlers: whatever signal ends the program gives the
+// terminal back first; SIGPIPE is ignored; a signal ignored at start stays so.
+void install_signal_handlers();
+
 // The terminal backend, or null when there is no terminal to talk to.
 std::unique_ptr<Backend> make_terminal_backend(Place place);
 

@@ -13,6 +13,7 @@ void start(Place place, int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         std::exit(255);
     }
+    install_signal_handlers();
     start_with(make_terminal_backend(place), argc, argv);
 }
 

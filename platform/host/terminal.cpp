@@ -17,6 +17,7 @@
 #include "platform/pc/mouse.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/settings.h"
+#include "platform/pc/signals.h"
 #include "platform/host/term_info.h"
 #include "platform/host/term_keys.h"
 #include "platform/host/term_mirror.h"
@@ -30,17 +31,21 @@ namespace {
 constexpr double kEscDelay = 0.05;
 
 // What the signal handlers need to give the terminal back. It stands for
-// the terminal itself, so there is one; it is written before any handler is
-// installed and read only by them and by the backend.
+// the terminal itself, so there is one: the terminal is opened and its modes
+// found at start are kept here when the program starts, the strings the
+// handlers send are built before the screen is taken, and every change to
+// them is made with the signals held.
 struct TtyState {
     int fd = -1;
     int wake_write = -1;         // self-pipe: wakes the poll after a signal
-    termios saved{};
+    termios saved{};             // the modes found at start
     termios raw{};
     char leave[160] = {};        // restores the terminal's normal modes
     std::size_t leave_len = 0;
     char enter[96] = {};         // takes the modes back
     std::size_t enter_len = 0;
+    bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
+    volatile sig_atomic_t opened = 0;     // the screen is taken and not yet given back
     volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t continued = 0;
@@ -65,13 +70,13 @@ void take_modes() {
     write_all(g_tty.fd, std::string_view(g_tty.enter, g_tty.enter_len));
 }
 
-void on_fatal(int sig) {
-    if (g_tty.active) {
-        g_tty.active = 0;
-        give_back_modes();
-    }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+// Any signal that ends the program: the command in front is ended first,
+// then the terminal is given back, released or not (whatever part of the
+// program changed its modes), then the program ends as the signal ends it.
+void on_end(int sig) {
+    signals::end_running_command(sig);
+    if (g_tty.opened) give_back_modes();
+    signals::end_as(sig);
 }
 
 void on_stop(int) {
@@ -79,19 +84,20 @@ void on_stop(int) {
     if (g_tty.active) give_back_modes();
     // A session leader has no job-control shell above it that would see a
     // SIGTSTP stop (the kernel drops it for an orphaned group): stop outright.
-    if (::getpgrp() == ::getsid(0)) {
-        std::raise(SIGSTOP);
+    if (g_tty.stop_outright) {
+        ::raise(SIGSTOP);
     } else {
-        std::signal(SIGTSTP, SIG_DFL);
+        struct sigaction sa {};
+        sa.sa_handler = SIG_DFL;
+        ::sigaction(SIGTSTP, &sa, nullptr);
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGTSTP);
-        sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        std::raise(SIGTSTP);
-        struct sigaction sa {};
+        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        ::raise(SIGTSTP);
         sa.sa_handler = on_stop;
         sa.sa_flags = SA_RESTART;
-        sigaction(SIGTSTP, &sa, nullptr);
+        ::sigaction(SIGTSTP, &sa, nullptr);
     }
     errno = saved_errno;
 }
@@ -111,28 +117,46 @@ void on_resize(int) {
     errno = saved_errno;
 }
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct Handler {
+    int sig;
+    void (*run)(int);
+};
+constexpr Handler kJobHandlers[] = {{SIGTSTP, on_stop}, {SIGCONT, on_continue}, {SIGWINCH, on_resize}};
 
+// Handlers go only where the caller did not ask for the signal to be ignored.
 void install_handlers() {
+    signals::record_start();
+    g_tty.stop_outright = ::getpgrp() == ::getsid(0);
     struct sigaction sa {};
+    // One ending at a time; SIGTTOU held, so a background group still
+    // gives the modes back.
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_fatal;
+    for (int sig : signals::ending())
+        if (!signals::is_fault(sig)) sigaddset(&sa.sa_mask, sig);
+    for (const Handler& h : kJobHandlers) sigaddset(&sa.sa_mask, h.sig);
+    sigaddset(&sa.sa_mask, SIGTTOU);
+    sa.sa_handler = on_end;
     sa.sa_flags = SA_RESETHAND;
-    for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+    for (int sig : signals::ending())
+        if (!signals::ignored_at_start(sig)) ::sigaction(sig, &sa, nullptr);
+    // A write to a closed pipe is a failed write, not the end.
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = SIG_IGN;
+    sa.sa_flags = 0;
+    ::sigaction(SIGPIPE, &sa, nullptr);
     sa.sa_flags = SA_RESTART;
-    sa.sa_handler = on_stop;
-    sigaction(SIGTSTP, &sa, nullptr);
-    sa.sa_handler = on_continue;
-    sigaction(SIGCONT, &sa, nullptr);
-    sa.sa_handler = on_resize;
-    sigaction(SIGWINCH, &sa, nullptr);
+    for (const Handler& h : kJobHandlers) {
+        if (signals::ignored_at_start(h.sig)) continue;
+        sa.sa_handler = h.run;
+        ::sigaction(h.sig, &sa, nullptr);
+    }
 }
 
+// The actions found at start back, but SIGPIPE: it stays ignored to the
+// end, as the last output may still go to a closed pipe.
 void restore_handlers() {
-    for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
-    std::signal(SIGTSTP, SIG_DFL);
-    std::signal(SIGCONT, SIG_DFL);
-    std::signal(SIGWINCH, SIG_DFL);
+    for (int sig : signals::ending()) signals::restore_start_action(sig);
+    for (const Handler& h : kJobHandlers) signals::restore_start_action(h.sig);
 }
 
 void store(char* dst, std::size_t cap, std::size_t& len, const std::string& s) {
@@ -236,7 +260,8 @@ std::string modes_off(bool mouse) {
     return s + "\x1b[?7h\x1b[?25h";
 }
 
-// The strings the signal handlers send, for the screen shown now.
+// The strings the signal handlers send, for the screen shown now. Called
+// with the signals held.
 void TerminalBackend::build_mode_strings() {
     const bool alt = place_ == Place::Alternate;
     const std::string enter = (alt ? "\x1b[?1049h" : "") + modes_on(mouse_);
@@ -247,17 +272,14 @@ void TerminalBackend::build_mode_strings() {
 
 void TerminalBackend::open_terminal() {
     if (opened_ || failed_ || done_) return;
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     int pipefd[2];
-    if (fd < 0 || ::pipe2(pipefd, O_NONBLOCK | O_CLOEXEC) != 0) {
-        if (fd >= 0) ::close(fd);
+    if (g_tty.fd < 0 || ::pipe2(pipefd, O_NONBLOCK | O_CLOEXEC) != 0) {
         failed_ = true;
         return;
     }
-    g_tty.fd = fd;
+    const signals::Held held;
     wake_read_ = pipefd[0];
     g_tty.wake_write = pipefd[1];
-    ::tcgetattr(fd, &g_tty.saved);
     termios raw = g_tty.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -270,7 +292,7 @@ void TerminalBackend::open_terminal() {
     g_tty.raw = raw;
     place_ = home_;
     build_mode_strings();
-    terminal_size(fd, term_rows_, term_cols_);
+    terminal_size(g_tty.fd, term_rows_, term_cols_);
     opened_ = true;
     g_active = this;
     static bool at_exit_set = false;
@@ -278,8 +300,8 @@ void TerminalBackend::open_terminal() {
         std::atexit(shutdown_at_exit);
         at_exit_set = true;
     }
-    install_handlers();
     take_modes();
+    g_tty.opened = 1;
     g_tty.active = 1;
     mirror_.invalidate();
 }
@@ -445,6 +467,7 @@ void TerminalBackend::release() {
     present();
     // The other program's output follows on from the program's cursor.
     if (place_ == home_) send(cursor_to(screen().cursor_col()));
+    const signals::Held held;
     g_tty.active = 0;
     send(modes_off(mouse_));
     ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
@@ -453,10 +476,13 @@ void TerminalBackend::release() {
 
 void TerminalBackend::reclaim() {
     if (!opened_ || !released_ || done_) return;
-    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
-    send(modes_on(mouse_));
-    released_ = false;
-    g_tty.active = 1;
+    {
+        const signals::Held held;
+        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
+        send(modes_on(mouse_));
+        released_ = false;
+        g_tty.active = 1;
+    }
     // What the other program left stays until the program draws again.
     mirror_.invalidate();
     terminal_size(g_tty.fd, term_rows_, term_cols_);
@@ -465,6 +491,7 @@ void TerminalBackend::reclaim() {
 void TerminalBackend::set_place(Place place) {
     if (!opened_ || done_ || place == place_) return;
     if (place_ == home_) present();
+    const signals::Held held;
     send(place == Place::Alternate ? "\x1b[?1049h" : "\x1b[?1049l");
     place_ = place;
     build_mode_strings();
@@ -474,8 +501,10 @@ void TerminalBackend::set_place(Place place) {
 void TerminalBackend::shutdown() {
     if (!opened_ || done_) return;
     done_ = true;
+    const signals::Held held;
     const bool was_active = g_tty.active;
     g_tty.active = 0;
+    g_tty.opened = 0;
     restore_handlers();
     if (was_active) {
         if (place_ == Place::Primary && home_ == Place::Primary) {
@@ -495,13 +524,20 @@ void TerminalBackend::shutdown() {
 
 }  // namespace
 
+void install_signal_handlers() { install_handlers(); }
+
 std::unique_ptr<Backend> make_terminal_backend(Place place) {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (g_tty.fd < 0) {
+        const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return nullptr;
+        const signals::Held held;
+        ::tcgetattr(fd, &g_tty.saved);
+        g_tty.fd = fd;
+    }
+    const int fd = g_tty.fd;
     int rows = 24, cols = 80;
     terminal_size(fd, rows, cols);
     const bool mouse = setting_word("MOUSE", kMouseWords) != 1 && term::terminal_has_mouse(fd);
-    ::close(fd);
     screen().set_adapter(adapter_for(rows));
     mouse::set_available(mouse ? 2 : 0);
     return std::make_unique<TerminalBackend>(place, mouse);

@@ -18,6 +18,14 @@ enum class Place { Primary, Alternate };
 // back afterwards without repainting.
 void release_terminal();
 void reclaim_terminal();
+// The terminal released while this lives, taken back at its end.
+class ReleasedTerminal {
+public:
+    ReleasedTerminal() { release_terminal(); }
+    ~ReleasedTerminal() { reclaim_terminal(); }
+    ReleasedTerminal(const ReleasedTerminal&) = delete;
+    ReleasedTerminal& operator=(const ReleasedTerminal&) = delete;
+};
 // Show the other screen (the forms' Hide of the whole screen goes to the
 // primary screen, Show back to the alternate).
 void set_place(Place place);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,89 @@ TEST_F(FrontEndE2E, PauseTakesAWholeKeySequence) {
         t.send(keys::alt('A'));
         EXPECT_EQ(t.wait_exit(), 0);
     }
+}
+
+// Whatever signal ends a front-end, the terminal is given back first and it
+// ends as that signal ends it; SIGPIPE and a signal the caller ignored do
+// not end it.
+TEST_F(FrontEndE2E, SignalsThatEndGiveTheTerminalBackAndTheRestLeaveItRunning) {
+    struct Case {
+        int sig;
+        const char* ignored;   // by the caller, "" for none
+        bool ends;
+    } cases[] = {{SIGUSR1, "", true}, {SIGALRM, "", true}, {SIGPIPE, "", false}, {SIGHUP, "HUP", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sig);
+        e2e::Launch l = Program("7QGSHELL");
+        if (*c.ignored) l = e2e::with_ignored(l, c.ignored);
+        e2e::Terminal t(l);
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        t.signal(c.sig);
+        if (!c.ends) t.send(keys::alt('A'));   // still there to take the key
+        EXPECT_EQ(t.wait_exit(), c.ends ? 128 + c.sig : 0);
+        EXPECT_EQ(e2e::modes_not_given_back(t), "");
+    }
+}
+
+// Our interpreter's PAUSE puts the terminal in raw mode itself; a SIGTERM
+// there still leaves the terminal in the modes the front-end found.
+TEST_F(FrontEndE2E, SigtermDuringPauseGivesTheTerminalBack) {
+    e2e::Launch l = Program("7QGSHELL");
+    l.env.clear();
+    l.unset.push_back("COMSPEC");
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('C'));
+    ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+    ASSERT_FALSE(t.tty_echo());
+    t.signal(SIGTERM);
+    EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+    EXPECT_EQ(e2e::modes_not_given_back(t), "");
+}
+
+// `7QGSHELL | true`: what our interpreter writes goes to a pipe nobody
+// reads; the writes fail and the form comes back after the key.
+TEST_F(FrontEndE2E, OutputToAClosedPipeFailsAndTheFormComesBack) {
+    e2e::Launch l = Program("7QGSHELL");
+    l.env.clear();
+    l.unset.push_back("COMSPEC");
+    l.stdout_closed = true;
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('I'));
+    // The form hidden for CLS, DIR and the PAUSE that waits for the key.
+    ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen(); }));
+    t.send("x");
+    ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_MOVE; }));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    EXPECT_FALSE(t.exited());
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// SIGTERM while a command runs: the command's whole process group ends
+// with the front-end, and the terminal is given back.
+TEST_F(FrontEndE2E, SigtermDuringACommandLeavesNoProcessOfIt) {
+    const fs::path group_file = dir_ / "group";
+    const fs::path comspec = dir_ / "long.sh";
+    std::ofstream(comspec) << "#!/bin/sh\necho $$ > '" << group_file.string() << "'\nsleep 30\n";
+    fs::permissions(comspec, fs::perms::owner_all);
+    e2e::Launch l = Program("7QGSHELL");
+    l.env = {{"COMSPEC", comspec.string()}};
+    e2e::Terminal t(e2e::under_shell(l));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    const std::optional<pid_t> shell = e2e::child_of(t.pid());
+    ASSERT_TRUE(shell.has_value());
+    t.send(keys::alt('O'));
+    pid_t group = 0;
+    ASSERT_TRUE(t.wait_for([&] {
+        std::ifstream(group_file) >> group;
+        return group > 0 && e2e::live_processes_of_group(group).size() == 2;
+    }));
+    ::kill(*shell, SIGTERM);
+    ASSERT_TRUE(t.wait_text("<ended " + std::to_string(128 + SIGTERM))) << t.screen_text();
+    EXPECT_EQ(e2e::live_processes_of_group(group), std::vector<pid_t>{});
+    EXPECT_EQ(e2e::modes_not_given_back(t), "");
 }
 
 // The first frame is some thousands of bytes, read in several pieces: every

@@ -16,7 +16,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 
 #include "platform/pc/cp437.h"
 
@@ -214,6 +218,12 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
         if (!l.stdout_path.empty()) {
             const int fd = open(l.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+        }
+        if (l.stdout_closed) {
+            int p[2];
+            if (pipe(p) != 0 || dup2(p[1], STDOUT_FILENO) < 0) _exit(126);
+            close(p[0]);
+            close(p[1]);
         }
         child.exec(l.cwd);
     }
@@ -442,6 +452,45 @@ void Terminal::set_line_input() {
     if (tcgetattr(slave_, &t) != 0) return;
     t.c_lflag |= ICANON | ECHO;
     tcsetattr(slave_, TCSANOW, &t);
+}
+
+Launch with_ignored(Launch l, const std::string& signal_names) {
+    l.args.insert(l.args.begin(), {"-c", "trap '' " + signal_names + "; exec \"$0\" \"$@\"", l.program});
+    l.program = "/bin/sh";
+    return l;
+}
+
+Launch under_shell(Launch l) {
+    l.args.insert(l.args.begin(), {"-c", "\"$0\" \"$@\"; echo \"<ended $?\"; exec sleep 600", l.program});
+    l.program = "/bin/sh";
+    return l;
+}
+
+std::optional<pid_t> child_of(pid_t shell) {
+    const std::string list = "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
+    std::ifstream in(list);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+std::vector<pid_t> live_processes_of_group(pid_t group) {
+    std::vector<pid_t> live;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close_paren = stat.rfind(')');
+        if (close_paren == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close_paren + 1));
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        if (!(fields >> state >> parent >> pgrp)) continue;
+        if (pgrp == group && state != 'Z' && state != 'X') live.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return live;
 }
 
 std::string modes_not_given_back(const Terminal& t) {

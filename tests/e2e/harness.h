@@ -33,6 +33,7 @@ struct Launch {
     int cols = 80;
     std::string term = "xterm";                              // TERM
     std::string stdout_path;      // standard output to this file (redirected), else the terminal
+    bool stdout_closed = false;   // standard output a pipe that nobody reads (as `program | true`)
     bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
 };
 
@@ -143,6 +144,20 @@ private:
     std::string split_utf8_;   // the start of a character whose rest has not come yet
     std::vector<std::pair<int, int>> resize_requests_;
 };
+
+// The launch run through /bin/sh with the signals named (as trap knows
+// them, e.g. "HUP INT") ignored, as `trap '' HUP` or nohup leave them.
+Launch with_ignored(Launch launch, const std::string& signal_names);
+
+// The launch run by a /bin/sh that stays after it (as a login shell would),
+// showing "<ended CODE" (CODE as Terminal::wait_exit gives it). The program
+// then does not lead the session, so its end hangs up nothing.
+Launch under_shell(Launch launch);
+// The pid of the one program a shell has started and waits for.
+std::optional<pid_t> child_of(pid_t shell);
+
+// The processes of a process group that have not ended (zombies aside).
+std::vector<pid_t> live_processes_of_group(pid_t group);
 
 // What is not as a program must leave the terminal: line input and echo,
 // the cursor shown, no mouse reporting, the primary screen. Empty when all is.

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
@@ -137,12 +140,38 @@ TEST(PlatformE2E, TerminalGivenBackAfterSigterm) {
     expect_given_back(t);
 }
 
-TEST(PlatformE2E, TerminalGivenBackAfterHangUpInterruptAndFatalSignals) {
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
-        Terminal t(demo({"--mouse"}));
+// Whatever signal ends the program, the terminal is given back first and
+// the program ends as that signal ends it.
+TEST(PlatformE2E, TerminalGivenBackAfterEverySignalThatEndsTheProgram) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                    SIGXCPU, SIGXFSZ, SIGRTMIN}) {
+        SCOPED_TRACE(sig);
+        Terminal t(demo({"--alt", "--mouse"}));
         ASSERT_TRUE(drawn(t));
         t.signal(sig);
         EXPECT_EQ(t.wait_exit(), 128 + sig);
+        expect_given_back(t);
+    }
+}
+
+// SIGPIPE does not end the program (a write to a closed output is a failed
+// write), nor does a signal that the caller ignored (trap '' HUP, nohup).
+TEST(PlatformE2E, SigpipeAndSignalsIgnoredAtStartLeaveItRunning) {
+    struct Case {
+        int sig;
+        const char* ignored;   // by the caller, "" for none
+    } cases[] = {{SIGPIPE, ""}, {SIGHUP, "HUP"}, {SIGTERM, "TERM INT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sig);
+        Launch l = demo({"--alt", "--mouse"});
+        if (*c.ignored) l = e2e::with_ignored(l, c.ignored);
+        Terminal t(l);
+        ASSERT_TRUE(drawn(t));
+        t.signal(c.sig);
+        t.send("x");
+        EXPECT_TRUE(t.wait_row(12, "key 78"));
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
         expect_given_back(t);
     }
 }
@@ -350,3 +379,107 @@ TEST(PlatformE2E, WithoutAnyTerminalAKeyWaitEndsWith255) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SigIgn mask that a command reports as "ignored <hex>".
+std::optional<unsigned long long> reported_mask(const Terminal& t) {
+    const std::string screen = t.screen_text();
+    const auto at = screen.find("ignored ");
+    if (at == std::string::npos) return std::nullopt;
+    return std::stoull(screen.substr(at + 8, 16), nullptr, 16);
+}
+
+bool in_mask(unsigned long long mask, int sig) { return (mask >> (sig - 1)) & 1; }
+
+}  // namespace
+
+// A command finds the signal actions that the program found at start: what
+// the caller ignored stays ignored, the rest (SIGPIPE and the keys' signals
+// too) have their default actions.
+TEST(PlatformE2E, ACommandFindsTheSignalActionsFoundAtStart) {
+    TempDir dir;
+    const std::string shell = dir.script("shell.sh",
+        "sed -n 's/^SigIgn:[[:space:]]*/ignored /p' /proc/$$/status\n"
+        "echo '<reported'\n"
+        "read line\n");
+    Launch l = e2e::with_ignored(demo(), "HUP");
+    l.env.emplace_back("COMSPEC", shell);
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_text("<reported")) << t.screen_text();
+    const auto mask = reported_mask(t);
+    ASSERT_TRUE(mask.has_value()) << t.screen_text();
+    EXPECT_TRUE(in_mask(*mask, SIGHUP));
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGUSR1})
+        EXPECT_FALSE(in_mask(*mask, sig)) << sig;
+    t.send("\r");
+    ASSERT_TRUE(t.wait_row(15, "back"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// An ending signal while a command runs goes on to the command's whole
+// process group, and a command deaf to it is killed after a short while;
+// then the terminal is given back and the program ends as the signal ends it.
+TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
+    struct Case {
+        int sig;
+        const char* body;
+    } cases[] = {
+        {SIGTERM, "sleep 30\n"},
+        {SIGHUP, "sleep 30\n"},
+        {SIGUSR1, "sleep 30\n"},
+        {SIGTERM, "trap '' TERM\nsleep 30\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sig) + " " + c.body);
+        TempDir dir;
+        const std::string group_file = (dir.path / "group").string();
+        const std::string shell =
+            dir.script("shell.sh", "echo $$ > '" + group_file + "'\necho '<running'\n" + c.body);
+        Launch l = demo({"--alt", "--mouse"});
+        l.env.emplace_back("COMSPEC", shell);
+        l.env.emplace_back("SEVENQ_TEST_COMMAND_GRACE_MS", "200");
+        Terminal t(e2e::under_shell(l));
+        ASSERT_TRUE(drawn(t));
+        const std::optional<pid_t> program = e2e::child_of(t.pid());
+        ASSERT_TRUE(program.has_value());
+        t.send("s");
+        ASSERT_TRUE(t.wait_text("<running")) << t.screen_text();
+        pid_t group = 0;
+        std::ifstream(group_file) >> group;
+        ASSERT_GT(group, 0);
+        ASSERT_TRUE(t.wait_for([&] { return e2e::live_processes_of_group(group).size() == 2; }));
+        ::kill(*program, c.sig);
+        ASSERT_TRUE(t.wait_text("<ended " + std::to_string(128 + c.sig))) << t.screen_text();
+        EXPECT_EQ(e2e::live_processes_of_group(group), std::vector<pid_t>{});
+        expect_given_back(t);
+    }
+}
+
+// Ctrl-Z in a command stops the command and the program with it, so the
+// shell above gets the terminal; continued, the command reads on.
+TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
+    TempDir dir;
+    const std::string shell = dir.script("shell.sh",
+        "echo '<waiting'\n"
+        "read line\n"
+        "echo \"got $line\"\n");
+    Launch l = demo();
+    l.env.emplace_back("COMSPEC", shell);
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+    t.send(keys::ctrl('z'));
+    ASSERT_TRUE(t.wait_stopped());
+    t.signal(SIGCONT);
+    t.send("hi\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; }));
+    ASSERT_TRUE(t.wait_row(15, "back"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}

@@ -410,7 +410,7 @@ TEST_F(ViewerE2E, BadSwitchEndsWith255) {
 }
 
 TEST_F(ViewerE2E, SignalsGiveTheTerminalBack) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM}) {
         SCOPED_TRACE(sig);
         Terminal t(program("7QF12HLP", true));
         ASSERT_TRUE(t.started());
@@ -418,19 +418,34 @@ TEST_F(ViewerE2E, SignalsGiveTheTerminalBack) {
         t.signal(sig);
         const std::optional<int> code = t.wait_exit();
         ASSERT_TRUE(code.has_value());
-        EXPECT_NE(*code, 0);
+        EXPECT_EQ(*code, 128 + sig);
         expect_given_back(t);
     }
 }
 
-// The pid of the one program a shell has started and waits for.
-std::optional<pid_t> child_of(pid_t shell) {
-    const std::string list = "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
-    std::ifstream in(list);
-    long pid = 0;
-    if (!(in >> pid) || pid <= 0) return std::nullopt;
-    return static_cast<pid_t>(pid);
+// SIGPIPE and a signal the caller ignored (trap '' HUP) leave it running.
+TEST_F(ViewerE2E, SigpipeAndIgnoredSignalsLeaveItRunning) {
+    struct Case {
+        int sig;
+        const char* ignored;
+    } cases[] = {{SIGPIPE, ""}, {SIGHUP, "HUP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sig);
+        e2e::Launch l = program("7QF12HLP", true);
+        if (*c.ignored) l = e2e::with_ignored(l, c.ignored);
+        Terminal t(l);
+        ASSERT_TRUE(first_screen(t, kMouseBar));
+        t.signal(c.sig);
+        t.send(keys::f(1));
+        ASSERT_TRUE(t.wait_text("Press a key to return to document")) << t.screen_text();
+        t.send(keys::esc());
+        ASSERT_TRUE(first_screen(t, kMouseBar));
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+        expect_given_back(t);
+    }
 }
+
 
 // Every way out leaves the colours reset: what the shell writes after the
 // program comes in the terminal's own colours.
@@ -462,7 +477,7 @@ TEST_F(ViewerE2E, ColoursResetOnEveryWayOut) {
         else
             ASSERT_TRUE(t.wait_text("-- more --")) << t.screen_text();
         if (w.sig != 0) {
-            const std::optional<pid_t> viewer = child_of(t.pid());
+            const std::optional<pid_t> viewer = e2e::child_of(t.pid());
             ASSERT_TRUE(viewer.has_value());
             ::kill(*viewer, w.sig);
         } else {

@@ -1,0 +1,199 @@
+#include "platform/pc/signals.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/pc/system.h"
+
+namespace pf::signals {
+
+namespace {
+
+constexpr int kFaults[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// Ending by default, besides the faults and the real-time signals.
+constexpr int kRequests[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGIO, SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Not ending, yet changed by the program.
+constexpr int kOthers[] = {SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
+
+// How long a command passed an ending gets before SIGKILL.
+constexpr long kCommandGraceMs = 2000;
+
+struct Start {
+    bool recorded = false;
+    std::array<bool, NSIG> known{};
+    std::array<struct sigaction, NSIG> action{};
+    sigset_t mask{};
+    std::array<int, NSIG> ending{};
+    std::size_t ending_count = 0;
+    sigset_t held{};            // what Held blocks
+    long grace_ms = kCommandGraceMs;
+};
+Start g_start;
+
+// The running command; written only with the signals held.
+volatile sig_atomic_t g_command_group = 0;
+volatile sig_atomic_t g_command_tty = -1;
+
+void list_ending() {
+    auto& s = g_start;
+    if (s.ending_count) return;
+    for (int sig : kRequests) s.ending[s.ending_count++] = sig;
+    for (int sig : kFaults) s.ending[s.ending_count++] = sig;
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && s.ending_count < s.ending.size(); ++sig)
+        s.ending[s.ending_count++] = sig;
+    sigemptyset(&s.held);
+    for (std::size_t i = 0; i < s.ending_count; ++i)
+        if (!is_fault(s.ending[i])) sigaddset(&s.held, s.ending[i]);
+    for (int sig : kOthers) sigaddset(&s.held, sig);
+}
+
+long elapsed_ms(const timespec& since) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000;
+}
+
+void pause_ms(long ms) {
+    timespec t{0, ms * 1000000};
+    ::nanosleep(&t, nullptr);
+}
+
+}  // namespace
+
+void record_start() {
+    auto& s = g_start;
+    if (s.recorded) return;
+    list_ending();
+    const auto record = [&](int sig) {
+        if (sig <= 0 || sig >= NSIG) return;
+        s.known[sig] = ::sigaction(sig, nullptr, &s.action[sig]) == 0;
+    };
+    for (std::size_t i = 0; i < s.ending_count; ++i) record(s.ending[i]);
+    for (int sig : kOthers) record(sig);
+    ::sigprocmask(SIG_SETMASK, nullptr, &s.mask);
+    // Tests shorten the grace so that the SIGKILL is seen without a long wait.
+    const std::string grace = setting("TEST_COMMAND_GRACE_MS");
+    if (!grace.empty()) s.grace_ms = std::clamp(std::atol(grace.c_str()), 0L, kCommandGraceMs);
+    s.recorded = true;
+}
+
+bool ignored_at_start(int sig) {
+    return sig > 0 && sig < NSIG && g_start.known[sig] && g_start.action[sig].sa_handler == SIG_IGN;
+}
+
+std::span<const int> ending() {
+    list_ending();
+    return {g_start.ending.data(), g_start.ending_count};
+}
+
+bool is_fault(int sig) { return std::find(std::begin(kFaults), std::end(kFaults), sig) != std::end(kFaults); }
+
+void restore_start_action(int sig) {
+    if (sig <= 0 || sig >= NSIG) return;
+    if (g_start.known[sig]) {
+        ::sigaction(sig, &g_start.action[sig], nullptr);
+        return;
+    }
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(sig, &dfl, nullptr);
+}
+
+void restore_start() {
+    // Without a record (a program that never started the platform) every
+    // signal the program may change gets its default.
+    for (int sig : kRequests) restore_start_action(sig);
+    for (int sig : kFaults) restore_start_action(sig);
+    for (int sig : kOthers) restore_start_action(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        if (g_start.known[sig]) restore_start_action(sig);
+    if (g_start.recorded) {
+        ::sigprocmask(SIG_SETMASK, &g_start.mask, nullptr);
+    } else {
+        list_ending();
+        ::sigprocmask(SIG_UNBLOCK, &g_start.held, nullptr);
+    }
+}
+
+void end_as(int sig) {
+    struct sigaction act {};
+    act.sa_handler = SIG_DFL;
+    if (g_start.known[sig] && g_start.action[sig].sa_handler != SIG_IGN) act = g_start.action[sig];
+    ::sigaction(sig, &act, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);   // the action found at start did not end the process
+}
+
+Held::Held() {
+    list_ending();
+    ::sigprocmask(SIG_BLOCK, &g_start.held, &old_);
+}
+
+Held::~Held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+void hand_terminal(int tty_fd, pid_t group) {
+    if (tty_fd < 0 || group <= 0) return;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &old);
+    while (::tcsetpgrp(tty_fd, group) != 0 && errno == EINTR) {
+    }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void set_running_command(pid_t group, int tty_fd) {
+    const Held held;
+    g_command_tty = tty_fd;
+    g_command_group = group;
+}
+
+void clear_running_command() {
+    const Held held;
+    g_command_group = 0;
+    g_command_tty = -1;
+}
+
+void end_running_command(int sig) {
+    const pid_t group = g_command_group;
+    if (group <= 0) return;
+    const int passed = is_fault(sig) ? SIGTERM : sig;
+    ::kill(-group, passed);
+    if (passed != SIGCONT) ::kill(-group, SIGCONT);   // a stopped command must see it too
+    timespec since{};
+    ::clock_gettime(CLOCK_MONOTONIC, &since);
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(group, &status, WNOHANG);
+        if (r == group || (r < 0 && errno != EINTR)) break;
+        if (elapsed_ms(since) >= g_start.grace_ms) {
+            ::kill(-group, SIGKILL);
+            while (::waitpid(group, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        pause_ms(10);
+    }
+    hand_terminal(g_command_tty, ::getpgrp());
+    g_command_group = 0;
+    g_command_tty = -1;
+}
+
+}  // namespace pf::signals

@@ -1,0 +1,62 @@
+// The program's signals: the actions it found at start, the ones whose
+// default ends it, and the command in front that an ending is passed on to.
+//
+// Everything marked async-signal-safe here may be called from a signal
+// handler or in a child between fork and exec.
+#pragma once
+
+#include <csignal>
+#include <span>
+#include <sys/types.h>
+
+namespace pf::signals {
+
+// Records the action and mask found at start for every signal the program
+// may change. Called once, first thing; later calls do nothing.
+void record_start();
+// Found ignored at start: the caller's choice holds, no handler goes over it.
+bool ignored_at_start(int sig);
+// Every signal whose default action ends the process, but SIGKILL (which
+// cannot be caught) and SIGPIPE (which the program ignores).
+std::span<const int> ending();
+// A fault of the program itself (SIGSEGV and the like), not a request.
+bool is_fault(int sig);
+
+// Async-signal-safe: the action found at start back for `sig` (the
+// default when nothing was recorded).
+void restore_start_action(int sig);
+// Async-signal-safe: every recorded action and the start mask back.
+void restore_start();
+
+// Ends the process as `sig` would have: its action found at start back,
+// unblocked and raised. Async-signal-safe.
+[[noreturn]] void end_as(int sig);
+
+// While this lives, the signals the program handles (but faults) wait:
+// what the handlers read may change meanwhile.
+class Held {
+public:
+    Held();
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// Async-signal-safe: makes `group` the terminal's foreground process group
+// (SIGTTOU held meanwhile, as a background group may not do so otherwise).
+void hand_terminal(int tty_fd, pid_t group);
+
+// The command in front: its process group (its leader's pid) and the
+// terminal handed to it (-1: none). Changed with the signals held.
+void set_running_command(pid_t group, int tty_fd);
+void clear_running_command();
+// Async-signal-safe, for a handler of an ending signal: `sig` (SIGTERM for
+// a fault) goes to the running command's whole process group; it gets a
+// short while to end, then SIGKILL; the terminal comes back to our group.
+// Nothing when no command runs.
+void end_running_command(int sig);
+
+}  // namespace pf::signals
