@@ -239,7 +239,7 @@ TEST_F(FrontEndE2E, SigtermDuringPauseGivesTheTerminalBack) {
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('C'));
     ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
-    ASSERT_FALSE(t.tty_echo());
+    ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));   // the pause's own raw mode
     t.signal(SIGTERM);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
     EXPECT_EQ(e2e::modes_not_given_back(t), "");
