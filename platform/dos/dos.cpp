@@ -188,7 +188,8 @@ std::string current_dos_dir(const Drive& d) {
 // else the drive's root.
 std::string default_current_host(const Drive& d) {
     if (!d.has_medium) return "";
-    return dos_below(d, host_cwd()) ? host_cwd() : d.host_dir;
+    const std::string cwd = host_cwd();
+    return dos_below(d, cwd) ? cwd : d.host_dir;
 }
 
 // The host directory of a current directory from the settings; the root
@@ -416,7 +417,13 @@ Resolved resolve(std::string_view dos_path) {
         const std::string& part = p->parts[i];
         if (holds_wildcard_or_colon(part)) return r;
         const bool last = i + 1 == p->parts.size();
-        const auto host = find_entry(dir, part);
+        // Only a directory has names to look in (a file on the way is no path).
+        const auto folder = folder_names(dir);
+        if (!folder) {
+            r.found = Found::NoPath;
+            return r;
+        }
+        const auto host = folder->find(part);
         if (!host) {
             if (!last) {
                 r.found = Found::NoPath;
@@ -427,10 +434,6 @@ Resolved resolve(std::string_view dos_path) {
             return r;
         }
         dir = join_host(dir, *host);
-        if (!last && !is_host_dir(dir)) {
-            r.found = Found::NoPath;
-            return r;
-        }
     }
     r.host = dir;
     r.found = Found::Entry;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -210,10 +211,16 @@ public:
     double seconds_since_midnight() override { return real_seconds_since_midnight(); }
     void sleep(double seconds) override;
     void write_stdout(std::string_view text) override { write_all(STDOUT_FILENO, text); }
-    bool stdout_redirected() override { return !::isatty(STDOUT_FILENO); }
+    // Asked before every console print: the answer is the host's once, as
+    // nothing of the program moves its standard output.
+    bool stdout_redirected() override {
+        if (!stdout_redirected_) stdout_redirected_ = !::isatty(STDOUT_FILENO);
+        return *stdout_redirected_;
+    }
     void screen_taken() override { open_terminal(); }
 
 private:
+    std::optional<bool> stdout_redirected_;
     void open_terminal();
     void build_mode_strings();
     void send(const std::string& s) { write_all(g_tty.fd, s); }
