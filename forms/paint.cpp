@@ -51,12 +51,18 @@ void text(int row, int col, const std::string& s, int width, std::uint8_t a) {
     for (int i = 0; i < n; ++i) put(row, col + i, static_cast<std::uint8_t>(s[i]), a);
 }
 
-// The access-key colour, unless it is the background's own (a white key
-// letter on a white button face would vanish): then red.
-constexpr int kKeyOnSameBack = 4;
+// The access-key colour, unless it would vanish: on a background of its own
+// colour, or in a caption of its own colour family (red in a red or light
+// red caption). Then the first of red, blue and black that stands out.
+constexpr int kKeyColours[] = {4, 1, 0};
 int key_colour(std::uint8_t a) {
+    const int back = a >> 4 & 15, fore = a & 15;
+    const auto stands_out = [&](int c) { return c != back && (c & 7) != (fore & 7); };
     const int key = scheme(kAccessKeyText);
-    return key == (a >> 4 & 15) ? kKeyOnSameBack : key;
+    if (stands_out(key)) return key;
+    for (int c : kKeyColours)
+        if (stands_out(c)) return c;
+    return key;
 }
 
 // A caption with its access-key letter highlighted.

@@ -18,7 +18,7 @@ constexpr std::array<int, kSchemeEntries> kDefaultScheme = {
     1,    // 5 desktop background
     7,    // 6 desktop foreground
     176,  // 7 desktop character
-    15,   // 8 access-key letter
+    4,    // 8 access-key letter
     11,   // 9 focus background
     15,   // 10 push-button face
     1,    // 11 list bar background

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "tests/contrast.h"
+
 namespace formstest {
 namespace {
 
@@ -153,6 +155,59 @@ TEST_F(DrawTest, ButtonAccessKeyStandsOutFromItsFace) {
         EXPECT_EQ(cell(8, 51).ch, 'p');   // "Hel&p", height 1
         EXPECT_TRUE(key_shows(8, 51));
     }
+}
+
+// Our own colours, the access-key letter, the focus and disabled text, stay
+// readable on every caption colour the front-ends use, in the VGA's colours
+// and in xterm's default ones: a contrast of at least 2.
+TEST_F(DrawTest, OurColoursStayReadableInBothPalettes) {
+    forms::Form g;
+    g.layout = form_layout("Colours", 2, 3, 14, 40);   // inner area from row 3, column 4
+    const int fores[] = {0, 1, 4, 5, 9, 12};
+    auto& c = g.layout.controls;
+    for (int k = 0; k < 6; ++k) {
+        c.push_back(control(k + 1, "Check" + std::to_string(k), ControlKind::CheckBox, "&Key text", k, 1, 1, 20, k));
+        c.back().fore_color = fores[k];
+    }
+    c.push_back(control(7, "Option1", ControlKind::OptionButton, "&Option", 6, 1, 1, 20, 6));
+    c.back().fore_color = 1;
+    c.push_back(control(8, "Command1", ControlKind::CommandButton, "G&O", 8, 1, 3, 10, 7));
+    const auto readable = [&](int row, int col, const std::string& what) {
+        const pf::Cell k = cell(row, col);
+        const int back = k.attr >> 4 & (pf::screen().blink() ? 7 : 15);
+        EXPECT_GE(contrast::worst(k.attr & 15, back), 2.0) << what << ": colour " << (k.attr & 15) << " on " << back;
+    };
+    // The button's key letter: the 'O' on its middle row.
+    const auto button_key_col = [&] {
+        for (int col = 5; col < 15; ++col)
+            if (cell(12, col).ch == 'O') return col;
+        return -1;
+    };
+    for (int focus = 1; focus <= 8; ++focus) {
+        SCOPED_TRACE("focus on control " + std::to_string(focus));
+        forms::ResetToolkit();
+        forms::Show(g);
+        forms::SetFocus(g, focus);
+        for (int k = 0; k < 7; ++k) {
+            const std::string what = "control " + std::to_string(k + 1);
+            EXPECT_EQ(cell(3 + k, 9).ch, k < 6 ? 'K' : 'O');
+            readable(3 + k, 9, what + ", key letter");
+            // The caption's own colours are the program's; on the focus they are ours.
+            if (focus == k + 1) readable(3 + k, 10, what + ", focused caption");
+            EXPECT_NE(cell(3 + k, 9).attr & 15, cell(3 + k, 10).attr & 15) << what << ": the key letter stands out";
+        }
+        const int key = button_key_col();
+        ASSERT_GE(key, 0);
+        readable(12, key, "button key letter");
+        if (focus == 8) readable(12, key - 1, "focused button caption");
+        EXPECT_NE(cell(12, key).attr & 15, cell(12, key - 1).attr & 15);
+    }
+    for (int k = 1; k <= 8; ++k) forms::SetProperty(g, k, PropertyCode::Enabled, 0);
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(cell(3 + k, 9).attr & 15, forms::ColorSchemeEntry(12));
+        readable(3 + k, 9, "disabled control " + std::to_string(k + 1));
+    }
+    readable(12, button_key_col(), "disabled button");
 }
 
 TEST_F(DrawTest, ActiveTitleBarDiffersFromAnInactiveOne) {

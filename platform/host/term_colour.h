@@ -14,11 +14,25 @@ struct Colours {
     bool operator==(const Colours&) const = default;
 };
 
+// How the terminal is told a colour: one of its 16 (whose shades it picks
+// itself), the nearest of the 256-colour palette, or red, green and blue.
+enum class ColourDepth { Ansi16, Indexed256, Direct };
+
+// What the terminal can show: direct colour where COLORTERM says so
+// ("truecolor" or "24bit"), the 256-colour palette where its description
+// has 256 colours or more, else the 16.
+ColourDepth colour_depth(int terminfo_colours, const char* colorterm);
+
 Colours colours_of(std::uint8_t attr, bool blink_mode);
 // The terminal's colour index for a PC colour: the two orders of red and
 // blue differ (PC 1 is blue, the terminal's 1 is red).
 int ansi_index(int pc_colour);
+// A PC colour as the VGA palette shows it, 0xRRGGBB.
+std::uint32_t vga_rgb(int pc_colour);
+// The entry of the 256-colour palette (its colour cube and grey ramp,
+// 16-255) nearest to 0xRRGGBB.
+int nearest_256(std::uint32_t rgb);
 // The SGR sequence that sets these colours from scratch.
-void append_sgr(std::string& out, const Colours& c);
+void append_sgr(std::string& out, const Colours& c, ColourDepth depth = ColourDepth::Ansi16);
 
 }  // namespace pf::term

@@ -15,4 +15,13 @@ bool terminal_has_mouse(int fd) {
     return has;
 }
 
+int terminal_colours(int fd) {
+    int err = 0;
+    if (setupterm(nullptr, fd, &err) != OK) return 0;
+    char name[] = "colors";
+    const int n = tigetnum(name);
+    del_curterm(cur_term);
+    return n > 0 ? n : 0;
+}
+
 }  // namespace pf::term

@@ -28,7 +28,7 @@ void Mirror::move_to(std::string& out, int row, int col) {
 void Mirror::put(std::string& out, int row, int col, const Shown& s) {
     move_to(out, row, col);
     if (!pen_colours_known_ || !(pen_colours_ == s.colours)) {
-        append_sgr(out, s.colours);
+        append_sgr(out, s.colours, depth_);
         pen_colours_ = s.colours;
         pen_colours_known_ = true;
     }

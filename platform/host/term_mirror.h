@@ -32,6 +32,11 @@ std::uint8_t pointer_attr(std::uint8_t attr);
 class Mirror {
 public:
     void invalidate() { valid_ = false; }
+    // How colours are sent from now on (everything is sent again).
+    void set_colour_depth(ColourDepth depth) {
+        depth_ = depth;
+        valid_ = false;
+    }
     // The bytes that make the terminal show `screen` as `view` lays it out.
     // Nothing changed since the last update (the screen's generation and the
     // view): nothing to compare, nothing sent.
@@ -48,6 +53,7 @@ private:
     bool worth_bridging(const Shown* want, const Shown* have, int row, int col, int cols) const;
 
     bool valid_ = false;
+    ColourDepth depth_ = ColourDepth::Ansi16;
     const Screen* shown_screen_ = nullptr;
     std::uint64_t shown_generation_ = 0;
     View shown_view_;

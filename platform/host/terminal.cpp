@@ -194,7 +194,10 @@ void shutdown_at_exit();
 
 class TerminalBackend : public Backend {
 public:
-    TerminalBackend(Place place, bool mouse) : home_(place), place_(Place::Primary), mouse_(mouse) {}
+    TerminalBackend(Place place, bool mouse, term::ColourDepth depth)
+        : home_(place), place_(Place::Primary), mouse_(mouse) {
+        mirror_.set_colour_depth(depth);
+    }
     ~TerminalBackend() override {
         shutdown();
         if (g_active == this) g_active = nullptr;
@@ -545,9 +548,10 @@ std::unique_ptr<Backend> make_terminal_backend(Place place) {
     int rows = 24, cols = 80;
     terminal_size(fd, rows, cols);
     const bool mouse = setting_word("MOUSE", kMouseWords) != 1 && term::terminal_has_mouse(fd);
+    const term::ColourDepth depth = term::colour_depth(term::terminal_colours(fd), std::getenv("COLORTERM"));
     screen().set_adapter(adapter_for(rows));
     mouse::set_available(mouse ? 2 : 0);
-    return std::make_unique<TerminalBackend>(place, mouse);
+    return std::make_unique<TerminalBackend>(place, mouse, depth);
 }
 
 }  // namespace pf

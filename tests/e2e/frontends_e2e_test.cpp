@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/contrast.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
 
@@ -74,6 +75,65 @@ TEST_F(FrontEndE2E, SevenQGShellBuildsAndRunsTheLine) {
     EXPECT_EQ(Commands(), (Strings{"CLS", line, "CLS", line}));
     t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// The access-key letter of a switch caption, unfocused and then focused by
+// its key: in the VGA's own colours where the terminal shows them (the
+// nearest of the 256-colour palette, or direct colour), readable in the 16
+// colours of a terminal that has no more.
+TEST_F(FrontEndE2E, AccessKeyLettersInTheVgaColours) {
+    struct Shade {
+        int index;   // the 256-colour palette's entry
+        long rgb;    // the VGA's value
+    };
+    const Shade red = {124, 0xAA0000}, light_grey = {248, 0xAAAAAA}, light_cyan = {87, 0x55FFFF};
+    struct Case {
+        const char* name;
+        const char* term;
+        const char* colorterm;
+    };
+    const Case cases[] = {
+        {"256 colours", "xterm-256color", nullptr},
+        {"direct colour", "xterm-256color", "truecolor"},
+        {"16 colours", "xterm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Launch l = Program("7QGSHELL");
+        l.term = c.term;
+        if (c.colorterm) l.env.push_back({"COLORTERM", c.colorterm});
+        e2e::Terminal t(l);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.wait_text("2. /DH 1/3 or 2/3"));
+        int row = -1, col = -1;
+        for (int r = 0; r < t.rows() && row < 0; ++r) {
+            const std::size_t at = t.row_bytes(r).find("2. /DH 1/3 or 2/3");
+            if (at != std::string::npos) row = r, col = static_cast<int>(at) + 5;   // the H
+        }
+        ASSERT_GE(row, 0);
+        const auto expect_key = [&](const Shade& back, int pc_back) {
+            const e2e::ScreenCell k = t.cell(row, col);
+            EXPECT_EQ(k.text, "H");
+            if (std::string(c.name) == "256 colours") {
+                EXPECT_EQ(k.fg_index, red.index);
+                EXPECT_EQ(k.bg_index, back.index);
+            } else if (c.colorterm) {
+                EXPECT_EQ(k.fg_rgb, red.rgb);
+                EXPECT_EQ(k.bg_rgb, back.rgb);
+            } else {
+                EXPECT_EQ(k.fg, 4);
+                EXPECT_EQ(k.bg, pc_back);
+                EXPECT_GE(contrast::worst(k.fg, k.bg), 2.0);
+            }
+        };
+        expect_key(light_grey, 7);
+        t.send(keys::alt('H'));   // ticks /DH and gives it the focus
+        ASSERT_TRUE(t.wait_text("/DH "));
+        ASSERT_TRUE(t.wait_for([&] { return t.cursor_row() == row; }));
+        expect_key(light_cyan, 11);
+        t.send(keys::alt('A'));
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
 }
 
 // The mouse acts on the release over what it went down on: a press on GO

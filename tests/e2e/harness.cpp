@@ -88,6 +88,15 @@ int pc_colour(const VTermColor& c, bool foreground) {
     return (i & 8) | ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2);
 }
 
+// The palette entry or the direct colour that the program named.
+void palette_or_rgb(const VTermColor& c, bool foreground, int& index, long& rgb) {
+    index = -1;
+    rgb = -1;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return;
+    if (VTERM_COLOR_IS_INDEXED(&c)) index = c.indexed.idx;
+    if (VTERM_COLOR_IS_RGB(&c)) rgb = long{c.rgb.red} << 16 | long{c.rgb.green} << 8 | c.rgb.blue;
+}
+
 std::vector<std::string> child_environment(const Launch& l) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -96,6 +105,7 @@ std::vector<std::string> child_environment(const Launch& l) {
         if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
     for (const std::string& k : l.unset) env.erase(k);
+    env.erase("COLORTERM");   // the colours follow TERM, whatever terminal runs the tests
     env["TERM"] = l.term;
     for (const auto& [k, v] : l.env) env[k] = v;
     std::vector<std::string> out;
@@ -364,6 +374,8 @@ ScreenCell Terminal::cell(int row, int col) const {
     out.cp437 = cp437().byte(out.ch);
     out.fg = pc_colour(c.fg, true);
     out.bg = pc_colour(c.bg, false);
+    palette_or_rgb(c.fg, true, out.fg_index, out.fg_rgb);
+    palette_or_rgb(c.bg, false, out.bg_index, out.bg_rgb);
     out.blink = c.attrs.blink;
     out.bold = c.attrs.bold;
     out.reverse = c.attrs.reverse;

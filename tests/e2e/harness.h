@@ -31,7 +31,7 @@ struct Launch {
     std::string cwd;                                         // empty: the test's
     int rows = 25;
     int cols = 80;
-    std::string term = "xterm";                              // TERM
+    std::string term = "xterm";                              // TERM (COLORTERM is unset unless env sets it)
     std::string stdout_path;      // standard output to this file (redirected), else the terminal
     bool stdout_closed = false;   // standard output a pipe that nobody reads (as `program | true`)
     bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
@@ -44,6 +44,10 @@ struct ScreenCell {
     int cp437 = 32;     // its code page 437 byte, -1 when it has none
     int fg = -1;        // PC colour numbers 0-15; -1: the terminal's default
     int bg = -1;
+    int fg_index = -1;  // the palette entry named (0-255); -1: a direct colour or the default
+    int bg_index = -1;
+    long fg_rgb = -1;   // a direct colour as 0xRRGGBB; -1: a palette entry or the default
+    long bg_rgb = -1;
     bool blink = false;
     bool bold = false;
     bool reverse = false;

@@ -50,4 +50,64 @@ TEST(TermColour, SgrSequences) {
     }
 }
 
+TEST(TermColour, DepthFromTheDescriptionAndColorterm) {
+    using pf::term::ColourDepth;
+    struct Case {
+        int colours;
+        const char* colorterm;
+        ColourDepth want;
+    };
+    const Case cases[] = {
+        {8, nullptr, ColourDepth::Ansi16},        {16, "", ColourDepth::Ansi16},
+        {88, nullptr, ColourDepth::Ansi16},       {256, nullptr, ColourDepth::Indexed256},
+        {0x1000000, "", ColourDepth::Indexed256}, {8, "truecolor", ColourDepth::Direct},
+        {256, "24bit", ColourDepth::Direct},      {256, "yes", ColourDepth::Indexed256},
+        {0, "truecolour", ColourDepth::Ansi16},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pf::term::colour_depth(c.colours, c.colorterm), c.want)
+            << c.colours << " " << (c.colorterm ? c.colorterm : "(unset)");
+    }
+}
+
+// The PC colours as a VGA shows them, and the nearest entries of the
+// 256-colour palette (cube levels 0, 95, 135, 175, 215, 255; greys 8 + 10n).
+TEST(TermColour, VgaValuesAndTheirNearest256) {
+    struct Case {
+        int pc;
+        std::uint32_t rgb;
+        int index;
+    };
+    const Case cases[] = {
+        {0, 0x000000, 16},  {1, 0x0000AA, 19},  {2, 0x00AA00, 34},  {3, 0x00AAAA, 37},
+        {4, 0xAA0000, 124}, {5, 0xAA00AA, 127}, {6, 0xAA5500, 130}, {7, 0xAAAAAA, 248},
+        {8, 0x555555, 240}, {9, 0x5555FF, 63},  {10, 0x55FF55, 83}, {11, 0x55FFFF, 87},
+        {12, 0xFF5555, 203}, {13, 0xFF55FF, 207}, {14, 0xFFFF55, 227}, {15, 0xFFFFFF, 231},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pf::term::vga_rgb(c.pc), c.rgb) << "PC colour " << c.pc;
+        EXPECT_EQ(pf::term::nearest_256(c.rgb), c.index) << "PC colour " << c.pc;
+    }
+}
+
+TEST(TermColour, SgrSequencesIn256ColoursAndDirectColour) {
+    using pf::term::ColourDepth;
+    struct Case {
+        Colours colours;
+        ColourDepth depth;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{15, 7, false}, ColourDepth::Indexed256, "\x1b[0;38;5;231;48;5;248m"},
+        {{1, 7, true}, ColourDepth::Indexed256, "\x1b[0;38;5;19;48;5;248;5m"},
+        {{15, 7, false}, ColourDepth::Direct, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+        {{6, 8, true}, ColourDepth::Direct, "\x1b[0;38;2;170;85;0;48;2;85;85;85;5m"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        pf::term::append_sgr(out, c.colours, c.depth);
+        EXPECT_EQ(out, c.want);
+    }
+}
+
 }  // namespace

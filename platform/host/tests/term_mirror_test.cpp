@@ -79,6 +79,19 @@ TEST_F(MirrorTest, ShortUnchangedGapsInThePensColoursAreWrittenOver) {
     }
 }
 
+// A terminal of 256 colours or direct colour is sent the VGA's own shades,
+// and everything is sent again when the depth changes.
+TEST_F(MirrorTest, ColoursInTheTerminalsDepth) {
+    screen.put(0, 0, Cell{'K', 0x7F});   // white on light grey
+    mirror.set_colour_depth(pf::term::ColourDepth::Indexed256);
+    std::string out = mirror.update(screen, view);
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[0;38;5;231;48;5;248mK"), std::string::npos);
+    mirror.set_colour_depth(pf::term::ColourDepth::Direct);
+    out = mirror.update(screen, view);
+    EXPECT_NE(out.find("\x1b[0;38;2;255;255;255;48;2;170;170;170mK"), std::string::npos);
+}
+
 TEST_F(MirrorTest, PointerIsTheCellInverted) {
     view.pointer_row = 5;
     view.pointer_col = 5;
