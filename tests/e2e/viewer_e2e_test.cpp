@@ -557,3 +557,83 @@ TEST_F(ViewerE2E, AltEFollowsATerminalGrownTaller) {
 }
 
 }  // namespace
+
+namespace {
+
+struct InodeAndBytes {
+    ino_t inode = 0;
+    std::string bytes;
+    bool operator==(const InodeAndBytes&) const = default;
+};
+
+InodeAndBytes inode_and_bytes(const fs::path& path) {
+    struct stat sb {};
+    ::stat(path.c_str(), &sb);
+    return {sb.st_ino, read_file(path)};
+}
+
+}  // namespace
+
+// A FIFO as TAVI.INI in the current folder and a link to /dev/zero as
+// TAVI.INI along PATH: neither is an init file, and the viewer starts at
+// once, both with /? and with its document.
+TEST_F(ViewerE2E, SpecialFilesAsTheInitFileAreSkipped) {
+    ASSERT_EQ(mkfifo((dir_ / "TAVI.INI").c_str(), 0644), 0);
+    fs::create_directories(dir_ / "bin");
+    fs::create_symlink("/dev/zero", dir_ / "bin" / "TAVI.INI");
+    const char* host_path = std::getenv("PATH");
+    e2e::Launch l = program("7QF12HLP", false);
+    l.env.push_back({"PATH", (dir_ / "bin").string() + ":" + (host_path ? host_path : "/usr/bin:/bin")});
+    l.args = {"/?"};
+    const e2e::Detached usage = e2e::run_detached(l, 10);
+    EXPECT_EQ(usage.exit_code, 255) << usage.err;
+    EXPECT_EQ(usage.out.rfind("C:\\UTIL\\ viewer, ", 0), 0u) << usage.out;
+
+    l.args = {};
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Overwrite onto the running program, under its own name and through a
+// hard link: refused with the bell and the message, the file unchanged.
+TEST_F(ViewerE2E, OverwriteOntoTheRunningProgramChangesNothing) {
+    const fs::path copy = dir_ / "VIEWER";
+    fs::copy_file(e2e::program_path("7QF12HLP"), copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    const InodeAndBytes before = inode_and_bytes(copy);
+    e2e::Launch l = program("7QF12HLP", false);
+    l.program = copy.string();
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+    // First under its one name (a file that a rename could replace), then
+    // through a second one.
+    for (const char* name : {"viewer", "same"}) {
+        SCOPED_TRACE(name);
+        const std::string shown = std::string(name) == "viewer" ? "\\VIEWER." : "\\SAME.";
+        if (std::string(name) == "same") {
+            ASSERT_EQ(::link(copy.c_str(), (dir_ / "SAME").c_str()), 0);
+        }
+        const int bells = t.bells();
+        t.send(keys::alt('c'));
+        ASSERT_TRUE(t.wait_row(24, "COPY <F>ile or <S>creen")) << t.row_text(24);
+        t.send("f");
+        ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
+        t.send(std::string(name) + keys::enter());
+        ASSERT_TRUE(t.wait_row(24, "File already exists")) << t.row_text(24);
+        t.send("o");
+        ASSERT_TRUE(t.wait_row(24, "Cannot write to C:\\")) << t.row_text(24);
+        const std::string message = t.row_text(24);
+        EXPECT_EQ(message.substr(message.size() - shown.size()), shown) << message;
+        EXPECT_TRUE(t.wait_for([&] { return t.bells() > bells; }));
+        t.send(" ");
+        ASSERT_TRUE(t.wait_row(24, "==")) << t.row_text(24);
+    }
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(inode_and_bytes(copy) == before);
+    EXPECT_EQ(read_file(dir_ / "SAME"), before.bytes);
+}
