@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Answers from one scan of the names in another order agree with the
     // whole naming wherever they give one, for every DOS name and for every
     // name a user might type (a host name, its cut form).
-    const std::vector<std::string> shuffled(hosts.rbegin(), hosts.rend());
-    auto host_at = [&](std::size_t j) { return shuffled[j]; };
+    const std::vector<std::string> reversed(hosts.rbegin(), hosts.rend());
+    const pf::dos::names::NameList shuffled(reversed);
+    auto host_at = [&](std::size_t j) { return std::string(shuffled[j]); };
     for (std::size_t j = 0; j < shuffled.size(); ++j) {
         const std::size_t i = hosts.size() - 1 - j;
         if (const auto quick = pf::dos::names::quick_dos_name(shuffled, j)) require(*quick == dos[i]);

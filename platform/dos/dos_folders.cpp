@@ -78,7 +78,7 @@ bool list(const std::string& host_dir, FolderNames& out) {
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        out.hosts.emplace_back(name);
+        out.hosts.add(name);
         out.types.push_back(e->d_type);
     }
     ::closedir(dir);
@@ -110,7 +110,7 @@ const names::Folder& FolderNames::index() {
     sorted.reserve(order.size());
     sorted_types_.clear();
     for (std::size_t i : order) {
-        sorted.push_back(hosts[i]);
+        sorted.emplace_back(hosts[i]);
         sorted_types_.push_back(types[i]);
     }
     index_ = std::make_unique<names::Folder>(std::move(sorted));
@@ -132,7 +132,7 @@ std::optional<std::string> FolderNames::find(const std::string& typed) {
     if (pins.empty()) {
         names::Quick q = names::quick_find_dos(hosts, typed);
         if (q.kind == names::Quick::None) q = names::quick_find_ignoring_case(hosts, typed);
-        if (q.kind == names::Quick::Found) return hosts[q.index];
+        if (q.kind == names::Quick::Found) return std::string(hosts[q.index]);
         if (q.kind == names::Quick::None) return std::nullopt;
     }
     const names::Folder& f = index();
@@ -144,9 +144,10 @@ std::optional<std::string> FolderNames::find(const std::string& typed) {
 
 std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name) {
     if (pins.empty()) {
-        const auto at = std::find(hosts.begin(), hosts.end(), host_name);
-        if (at == hosts.end()) return std::nullopt;
-        if (auto quick = names::quick_dos_name(hosts, static_cast<std::size_t>(at - hosts.begin()))) return quick;
+        std::size_t at = 0;
+        while (at < hosts.size() && hosts[at] != host_name) ++at;
+        if (at == hosts.size()) return std::nullopt;
+        if (auto quick = names::quick_dos_name(hosts, at)) return quick;
     }
     const names::Folder& f = index();
     const std::size_t i = f.find_host(host_name);

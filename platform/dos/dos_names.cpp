@@ -254,13 +254,13 @@ struct Entry {
     std::string up;      // upper-cased form
     std::string text;    // the form
 };
-Entry entry_of(const std::string& host) {
+Entry entry_of(std::string_view host) {
     CodePageForm f = code_page_form(host);
     return {f.whole, upper_name(f.text), std::move(f.text)};
 }
 
 // The first host name (in sorted order) of a set of indexes.
-std::size_t first_of(const std::vector<std::string>& hosts, const std::vector<std::size_t>& set) {
+std::size_t first_of(const NameList& hosts, const std::vector<std::size_t>& set) {
     std::size_t best = set.front();
     for (std::size_t i : set)
         if (hosts[i] < hosts[best]) best = i;
@@ -269,7 +269,7 @@ std::size_t first_of(const std::vector<std::string>& hosts, const std::vector<st
 
 // Every entry whose upper-cased form is `up` (an ASCII name): a candidate
 // has the same bytes in any case, as a non-ASCII character never becomes ASCII.
-std::vector<std::size_t> holders_of(const std::vector<std::string>& hosts, std::string_view up) {
+std::vector<std::size_t> holders_of(const NameList& hosts, std::string_view up) {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (hosts[i].size() != up.size() || !starts_ignoring_case(hosts[i], up)) continue;
@@ -281,7 +281,7 @@ std::vector<std::size_t> holders_of(const std::vector<std::string>& hosts, std::
 
 // Every entry without a valid name of its own whose cut form is `cut` (an
 // ASCII name): its form begins with the cut's base.
-std::vector<std::size_t> cutters_of(const std::vector<std::string>& hosts, std::string_view cut) {
+std::vector<std::size_t> cutters_of(const NameList& hosts, std::string_view cut) {
     const std::string_view base = cut.substr(0, cut.find('.'));
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < hosts.size(); ++i) {
@@ -294,7 +294,7 @@ std::vector<std::size_t> cutters_of(const std::vector<std::string>& hosts, std::
 
 }  // namespace
 
-Quick quick_find_dos(const std::vector<std::string>& hosts, std::string_view dos_name) {
+Quick quick_find_dos(const NameList& hosts, std::string_view dos_name) {
     const std::string up = upper_name(dos_name);
     if (!valid_83(up)) return {Quick::None};
     if (!is_ascii(up)) return {Quick::Unknown};
@@ -304,7 +304,7 @@ Quick quick_find_dos(const std::vector<std::string>& hosts, std::string_view dos
     return {up.find('~') == std::string::npos ? Quick::None : Quick::Unknown};
 }
 
-Quick quick_find_ignoring_case(const std::vector<std::string>& hosts, std::string_view name) {
+Quick quick_find_ignoring_case(const NameList& hosts, std::string_view name) {
     const std::string up = upper_name(name);
     if (!is_ascii(up)) return {Quick::Unknown};
     const auto holders = holders_of(hosts, up);
@@ -312,7 +312,7 @@ Quick quick_find_ignoring_case(const std::vector<std::string>& hosts, std::strin
     return {Quick::Found, first_of(hosts, holders)};
 }
 
-std::optional<std::string> quick_dos_name(const std::vector<std::string>& hosts, std::size_t index) {
+std::optional<std::string> quick_dos_name(const NameList& hosts, std::size_t index) {
     const Entry e = entry_of(hosts[index]);
     if (!e.whole || !is_ascii(e.up)) return std::nullopt;
     if (valid_83(e.up)) {

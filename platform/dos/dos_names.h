@@ -80,6 +80,28 @@ private:
     mutable std::unordered_map<std::string, std::size_t> by_dos_;
 };
 
+// A directory's host names as read, in any order, held in one buffer.
+class NameList {
+public:
+    NameList() = default;
+    NameList(const std::vector<std::string>& names) {   // NOLINT: a list of names is one
+        for (const auto& n : names) add(n);
+    }
+    void add(std::string_view name) {
+        starts_.push_back(bytes_.size());
+        bytes_.append(name);
+    }
+    std::size_t size() const { return starts_.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : bytes_.size();
+        return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> starts_;
+};
+
 // Answers from one scan of a directory's host names in any order, with no
 // sorting, no index and no aliases: most lookups of a valid 8.3 name and the
 // DOS name of most entries need none. Unknown where only the directory's
@@ -90,10 +112,10 @@ struct Quick {
     std::size_t index = 0;
 };
 // As Folder::find_dos and Folder::find_ignoring_case.
-Quick quick_find_dos(const std::vector<std::string>& hosts, std::string_view dos_name);
-Quick quick_find_ignoring_case(const std::vector<std::string>& hosts, std::string_view name);
+Quick quick_find_dos(const NameList& hosts, std::string_view dos_name);
+Quick quick_find_ignoring_case(const NameList& hosts, std::string_view name);
 // As Folder::dos_name; nullopt where it is unknown.
-std::optional<std::string> quick_dos_name(const std::vector<std::string>& hosts, std::size_t index);
+std::optional<std::string> quick_dos_name(const NameList& hosts, std::size_t index);
 
 // The DOS name of each host name, in the order given (sorted by the caller):
 // the upper-cased name when valid, else the cut form when valid and no

@@ -105,7 +105,7 @@ bool is_host_dir(const std::string& host);
 // rules allow; the whole naming (sorted, aliases) is made only when needed.
 class FolderNames {
 public:
-    std::vector<std::string> hosts;
+    names::NameList hosts;
     std::vector<unsigned char> types;
 
     // The host name a typed name stands for: its DOS name, else its host

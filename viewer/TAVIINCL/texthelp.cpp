@@ -32,8 +32,18 @@ constexpr std::array<unsigned char, 256> kCapitals = make_capitals();
 
 unsigned char upper_char(unsigned char c) { return kCapitals[c]; }
 
+// A document is mostly ASCII: a to z are done in a pass the compiler can
+// run many bytes at a time, and the table goes over the text only when it
+// holds a byte above 127.
 void upper_in_place(std::string& text) {
-    for (char& c : text) c = static_cast<char>(kCapitals[static_cast<unsigned char>(c)]);
+    unsigned char seen = 0;
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        seen |= u;
+        c = static_cast<char>(static_cast<unsigned char>(u - 'a') < 26 ? u - ('a' - 'A') : u);
+    }
+    if (seen & 0x80)
+        for (char& c : text) c = static_cast<char>(kCapitals[static_cast<unsigned char>(c)]);
 }
 
 std::string upper(std::string_view text) {

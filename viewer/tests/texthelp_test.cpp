@@ -21,6 +21,14 @@ TEST(TextHelp, UpperCasing) {
     for (int c = 0; c < 256; ++c) changed += upper_char(static_cast<unsigned char>(c)) != c;
     EXPECT_EQ(changed, 26 + 32);
     EXPECT_EQ(upper("ab\x81z\t"), "AB\x9AZ\t");
+    EXPECT_EQ(upper("needle in {hay} `z@"), "NEEDLE IN {HAY} `Z@");
+    // A whole text of every byte, in place, as byte by byte.
+    std::string all;
+    for (int c = 255; c >= 0; --c) all += static_cast<char>(c);
+    std::string expected;
+    for (char c : all) expected += static_cast<char>(upper_char(static_cast<unsigned char>(c)));
+    upper_in_place(all);
+    EXPECT_EQ(all, expected);
 }
 
 TEST(TextHelp, TrimmingRemovesBlanksOnly) {
