@@ -40,6 +40,13 @@ protected:
         l.cwd = dir_.string();
         return l;
     }
+    // The front-end with our own interpreter (no COMSPEC).
+    e2e::Launch WithOurInterpreter(const std::string& name) const {
+        e2e::Launch l = Program(name);
+        l.env.clear();
+        l.unset.push_back("COMSPEC");
+        return l;
+    }
     Strings Commands() const {
         Strings lines;
         std::ifstream in(log_);
@@ -215,9 +222,7 @@ TEST_F(FrontEndE2E, SevenQFShellSharedAccessKeyOnlyMovesTheFocus) {
 // Ctrl-Z while our interpreter's PAUSE waits, then fg: the shell gave the
 // terminal line input back meanwhile, yet one key still ends the pause.
 TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
-    e2e::Launch l = Program("7QGSHELL");
-    l.env.clear();
-    l.unset.push_back("COMSPEC");
+    e2e::Launch l = WithOurInterpreter("7QGSHELL");
     e2e::Terminal t(l);
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('C'));
@@ -292,9 +297,7 @@ TEST_F(FrontEndE2E, SignalsThatEndGiveTheTerminalBackAndTheRestLeaveItRunning) {
 // Our interpreter's PAUSE puts the terminal in raw mode itself; a SIGTERM
 // there still leaves the terminal in the modes the front-end found.
 TEST_F(FrontEndE2E, SigtermDuringPauseGivesTheTerminalBack) {
-    e2e::Launch l = Program("7QGSHELL");
-    l.env.clear();
-    l.unset.push_back("COMSPEC");
+    e2e::Launch l = WithOurInterpreter("7QGSHELL");
     e2e::Terminal t(l);
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('C'));
@@ -308,9 +311,7 @@ TEST_F(FrontEndE2E, SigtermDuringPauseGivesTheTerminalBack) {
 // `7QGSHELL | true`: what our interpreter writes goes to a pipe nobody
 // reads; the writes fail and the form comes back after the key.
 TEST_F(FrontEndE2E, OutputToAClosedPipeFailsAndTheFormComesBack) {
-    e2e::Launch l = Program("7QGSHELL");
-    l.env.clear();
-    l.unset.push_back("COMSPEC");
+    e2e::Launch l = WithOurInterpreter("7QGSHELL");
     l.stdout_closed = true;
     e2e::Terminal t(l);
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));

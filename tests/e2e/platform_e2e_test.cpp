@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ bool drawn(Terminal& t) {
 }
 
 void expect_given_back(const Terminal& t) { EXPECT_EQ(e2e::modes_not_given_back(t), ""); }
+
+// The demo drawn, then its interpreter run (the key s) until it shows `mark`.
+bool command_shows(Terminal& t, std::string_view mark) {
+    if (!drawn(t)) return false;
+    t.send("s");
+    return t.wait_text(mark);
+}
 
 TEST(PlatformE2E, ScreenReadBackCellForCell) {
     Terminal t(demo());
@@ -313,9 +321,7 @@ TEST(PlatformE2E, AnotherProgramGetsTheTerminalInItsNormalModes) {
     Launch l = demo({"--mouse"});
     l.env.emplace_back("COMSPEC", shell);
     Terminal t(l);
-    ASSERT_TRUE(drawn(t));
-    t.send("s");
-    ASSERT_TRUE(t.wait_text("icanon echo <modes")) << t.screen_text();
+    ASSERT_TRUE(command_shows(t, "icanon echo <modes")) << t.screen_text();
     EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
     EXPECT_TRUE(t.cursor_visible());
     t.send("hi\r");
@@ -340,9 +346,7 @@ TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
     Launch l = demo();
     l.env.emplace_back("COMSPEC", shell);
     Terminal t(l);
-    ASSERT_TRUE(drawn(t));
-    t.send("s");
-    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+    ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('c'));
     ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
     EXPECT_EQ(t.received().find("not interrupted"), std::string::npos);
@@ -406,9 +410,7 @@ TEST(PlatformE2E, ACommandFindsTheSignalActionsFoundAtStart) {
     Launch l = e2e::with_ignored(demo(), "HUP");
     l.env.emplace_back("COMSPEC", shell);
     Terminal t(l);
-    ASSERT_TRUE(drawn(t));
-    t.send("s");
-    ASSERT_TRUE(t.wait_text("<reported")) << t.screen_text();
+    ASSERT_TRUE(command_shows(t, "<reported")) << t.screen_text();
     const auto mask = reported_mask(t);
     ASSERT_TRUE(mask.has_value()) << t.screen_text();
     EXPECT_TRUE(in_mask(*mask, SIGHUP));
@@ -443,11 +445,9 @@ TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
         l.env.emplace_back("COMSPEC", shell);
         l.env.emplace_back("SEVENQ_TEST_COMMAND_GRACE_MS", "200");
         Terminal t(e2e::under_shell(l));
-        ASSERT_TRUE(drawn(t));
+        ASSERT_TRUE(command_shows(t, "<running")) << t.screen_text();
         const std::optional<pid_t> program = e2e::child_of(t.pid());
         ASSERT_TRUE(program.has_value());
-        t.send("s");
-        ASSERT_TRUE(t.wait_text("<running")) << t.screen_text();
         pid_t group = 0;
         std::ifstream(group_file) >> group;
         ASSERT_GT(group, 0);
@@ -470,9 +470,7 @@ TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
     Launch l = demo();
     l.env.emplace_back("COMSPEC", shell);
     Terminal t(l);
-    ASSERT_TRUE(drawn(t));
-    t.send("s");
-    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+    ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('z'));
     ASSERT_TRUE(t.wait_stopped());
     t.signal(SIGCONT);
