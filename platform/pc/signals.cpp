@@ -129,16 +129,17 @@ void restore_start() {
 }
 
 void end_as(int sig) {
+    // The default action, even where a tool (a sanitizer) had put a handler
+    // of its own before the program started: the end is the signal's own.
     struct sigaction act {};
     act.sa_handler = SIG_DFL;
-    if (g_start.known[sig] && g_start.action[sig].sa_handler != SIG_IGN) act = g_start.action[sig];
     ::sigaction(sig, &act, nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(sig);
-    ::_exit(128 + sig);   // the action found at start did not end the process
+    ::_exit(128 + sig);   // not reached: the default action of every ending signal ends
 }
 
 Held::Held() {

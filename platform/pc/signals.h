@@ -28,8 +28,8 @@ void restore_start_action(int sig);
 // Async-signal-safe: every recorded action and the start mask back.
 void restore_start();
 
-// Ends the process as `sig` would have: its action found at start back,
-// unblocked and raised. Async-signal-safe.
+// Ends the process as `sig` would have: its default action back, unblocked
+// and raised. Async-signal-safe.
 [[noreturn]] void end_as(int sig);
 
 // While this lives, the signals the program handles (but faults) wait:
