@@ -1,7 +1,9 @@
 // viewer_bench: the packaged viewer against less (and most, when given) on
 // generated documents of 16000 lines, all in a 25 x 80 pseudo-terminal
 // emulated by libvterm, side by side in one run:
-//   - time to the first screen, for a 1 MB and a 10 MB document,
+//   - time to the first screen, for a 1 MB and a 10 MB document, and the
+//     processor time the program had by then (which a busy machine does
+//     not stretch),
 //   - peak memory (the kernel's high-water mark of resident memory) for both,
 //   - time of an exact and of a case-blind search for a word that stands
 //     only on the last line,
@@ -180,24 +182,39 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Time from the launch to the first screen; -1 when it never shows.
-double first_screen(const Program& p, const e2e::Launch& l) {
+// The processor time the process has had so far, in seconds (the
+// scheduler's own count, to the nanosecond); -1 when unknown. A busy
+// machine stretches the time to the screen but not this.
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    if (!(in >> ns)) return -1;
+    return static_cast<double>(ns) / 1e9;
+}
+
+struct Start {
+    double wall = -1;   // from the launch to the first screen
+    double cpu = -1;    // the program's processor time by then
+};
+
+Start first_screen(const Program& p, const e2e::Launch& l) {
     const auto start = std::chrono::steady_clock::now();
     e2e::Terminal t(l);
-    if (!at_first_screen(t, p)) return -1;
-    const double s = seconds_since(start);
+    if (!at_first_screen(t, p)) return {};
+    Start s{seconds_since(start), cpu_seconds(t.pid())};
     quit(t, p);
     return s;
 }
 
-double first_screen_median(const Program& p, const e2e::Launch& l, int runs) {
-    std::vector<double> times;
+Start first_screen_median(const Program& p, const e2e::Launch& l, int runs) {
+    std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
-        const double s = first_screen(p, l);
-        if (s < 0) return -1;
-        times.push_back(s);
+        const Start s = first_screen(p, l);
+        if (s.wall < 0) return {};
+        walls.push_back(s.wall);
+        cpus.push_back(s.cpu);
     }
-    return median(times);
+    return {median(walls), median(cpus)};
 }
 
 // From the keys of a new search to the last line on the screen. `peak`
@@ -274,11 +291,13 @@ double walk(const Program& p, const e2e::Launch& l) {
 
 struct Figures {
     double first_small = -1, first_large = -1;
+    double cpu_small = -1, cpu_large = -1;
     long peak_small = 0, peak_large = 0;
     double exact = -1, blind = -1;
     double walk = -1;
     long pgdn = -1;
     double path_empty = -1, path_full = -1;   // the viewer only
+    double path_empty_cpu = -1, path_full_cpu = -1;
 };
 
 Figures measure(const Program& p, const fs::path& dir, int runs) {
@@ -288,8 +307,12 @@ Figures measure(const Program& p, const fs::path& dir, int runs) {
     if (viewer) large_p.path = (dir / "LARGEHLP").string();
     const e2e::Launch small = launch(p, dir, viewer ? "" : "SMALL.TXT");
     const e2e::Launch large = launch(large_p, dir, viewer ? "" : "LARGE.TXT");
-    f.first_small = first_screen_median(p, small, runs);
-    f.first_large = first_screen_median(large_p, large, runs);
+    const Start s1 = first_screen_median(p, small, runs);
+    const Start s10 = first_screen_median(large_p, large, runs);
+    f.first_small = s1.wall;
+    f.cpu_small = s1.cpu;
+    f.first_large = s10.wall;
+    f.cpu_large = s10.cpu;
     f.exact = search_median(p, small, p.exact, runs, &f.peak_small);
     f.blind = search_median(p, launch(p, dir, viewer ? "" : "SMALL.TXT", true), p.blind, runs, nullptr);
     search_to_last_line(large_p, large, p.exact, &f.peak_large);
@@ -298,8 +321,12 @@ Figures measure(const Program& p, const fs::path& dir, int runs) {
     if (viewer) {
         const char* host = std::getenv("PATH");
         const std::string host_path = host ? host : "/usr/bin:/bin";
-        f.path_empty = first_screen_median(p, launch(p, dir, "", false, (dir / "emptydir").string() + ":" + host_path), runs);
-        f.path_full = first_screen_median(p, launch(p, dir, "", false, (dir / "namesdir").string() + ":" + host_path), runs);
+        const Start empty = first_screen_median(p, launch(p, dir, "", false, (dir / "emptydir").string() + ":" + host_path), runs);
+        const Start full = first_screen_median(p, launch(p, dir, "", false, (dir / "namesdir").string() + ":" + host_path), runs);
+        f.path_empty = empty.wall;
+        f.path_empty_cpu = empty.cpu;
+        f.path_full = full.wall;
+        f.path_full_cpu = full.cpu;
     }
     return f;
 }
@@ -411,6 +438,8 @@ void print_figures(const std::vector<Program>& progs, const std::vector<Figures>
     };
     times("first screen, 1 MB document", &Figures::first_small);
     times("first screen, 10 MB document", &Figures::first_large);
+    times("  its processor time, 1 MB document", &Figures::cpu_small);
+    times("  its processor time, 10 MB document", &Figures::cpu_large);
     mems("peak memory, 1 MB document", &Figures::peak_small);
     mems("peak memory, 10 MB document", &Figures::peak_large);
     times("exact search to the last line", &Figures::exact);
@@ -422,9 +451,11 @@ void print_figures(const std::vector<Program>& progs, const std::vector<Figures>
     print_row("bytes written for one PgDn", c,
               ratio(static_cast<double>(f[0].pgdn), static_cast<double>(f[1].pgdn)));
     std::printf("\nviewer, first screen with the init-file search along PATH:\n");
-    std::printf("  an empty PATH folder first:                  %s\n", cell_time(f[0].path_empty).c_str());
-    std::printf("  a folder of %d names sharing a stem first: %s (%s x)\n", kPathNames,
-                cell_time(f[0].path_full).c_str(), ratio(f[0].path_full, f[0].path_empty).c_str());
+    std::printf("  an empty PATH folder first:                  %s (processor %s)\n", cell_time(f[0].path_empty).c_str(),
+                cell_time(f[0].path_empty_cpu).c_str());
+    std::printf("  a folder of %d names sharing a stem first: %s (processor %s), %s x\n", kPathNames,
+                cell_time(f[0].path_full).c_str(), cell_time(f[0].path_full_cpu).c_str(),
+                ratio(f[0].path_full, f[0].path_empty).c_str());
     auto check = [](const char* what, bool ok) { std::printf("  %-62s %s\n", what, ok ? "yes" : "NO"); };
     std::printf("\nchecks:\n");
     check("first screen, 1 MB: at most less's", f[0].first_small >= 0 && f[0].first_small <= f[1].first_small);
