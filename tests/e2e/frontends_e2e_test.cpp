@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/contrast.h"
@@ -19,6 +20,16 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = e2e::keys;
 using Strings = std::vector<std::string>;
+
+// Where these code page 437 bytes first stand on the screen: row and
+// column, or -1 and -1.
+std::pair<int, int> find_on_screen(const e2e::Terminal& t, const std::string& bytes) {
+    for (int r = 0; r < t.rows(); ++r) {
+        const std::size_t at = t.row_bytes(r).find(bytes);
+        if (at != std::string::npos) return {r, static_cast<int>(at)};
+    }
+    return {-1, -1};
+}
 
 class FrontEndE2E : public ::testing::Test {
 protected:
@@ -112,11 +123,8 @@ TEST_F(FrontEndE2E, AccessKeyLettersInTheVgaColours) {
         e2e::Terminal t(l);
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(t.wait_text("2. /DH 1/3 or 2/3"));
-        int row = -1, col = -1;
-        for (int r = 0; r < t.rows() && row < 0; ++r) {
-            const std::size_t at = t.row_bytes(r).find("2. /DH 1/3 or 2/3");
-            if (at != std::string::npos) row = r, col = static_cast<int>(at) + 5;   // the H
-        }
+        const std::pair<int, int> caption = find_on_screen(t, "2. /DH 1/3 or 2/3");
+        const int row = caption.first, col = caption.second + 5;   // the H
         ASSERT_GE(row, 0);
         const auto expect_key = [&](const Shade& back, int pc_back) {
             const e2e::ScreenCell k = t.cell(row, col);
@@ -151,11 +159,8 @@ TEST_F(FrontEndE2E, SevenQGShellClicksActOnTheRelease) {
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_text("1. /DD Double density"));
     ASSERT_TRUE(t.wait_text("7QGUI C:"));
-    int go_row = -1, go_col = -1;
-    for (int r = 0; r < t.rows() && go_row < 0; ++r) {
-        const std::size_t at = t.row_bytes(r).find(" GO ");
-        if (at != std::string::npos) go_row = r, go_col = static_cast<int>(at) + 1;
-    }
+    const std::pair<int, int> go = find_on_screen(t, " GO ");
+    const int go_row = go.first, go_col = go.second + 1;
     ASSERT_GE(go_row, 0) << t.screen_text();
     // Dragged over the /DD box, then released there.
     t.send(keys::mouse_drag(8, 20) + keys::mouse_drag(8, 21) + keys::mouse_release(8, 21));
