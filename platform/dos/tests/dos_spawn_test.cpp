@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/dos/dos_spawn.h"
+
+namespace {
+
+using pf::dos::Child;
+using pf::dos::spawn;
+
+// A pid is ours to reap while its child has not been waited for.
+bool reapable(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) >= 0 || errno != ECHILD;
+}
+
+TEST(Spawn, AChildIsWaitedForAtItsEndOrWhenGivenAnother) {
+    pid_t first = -1;
+    {
+        pf::dos::Spawned s = spawn("/bin/true", {}, {});
+        ASSERT_TRUE(s.child) << s.error;
+        first = s.child.pid();
+        Child moved = std::move(s.child);
+        EXPECT_FALSE(s.child);
+        EXPECT_EQ(moved.pid(), first);
+    }
+    EXPECT_FALSE(reapable(first));
+
+    pf::dos::Spawned a = spawn("/bin/true", {}, {});
+    pf::dos::Spawned b = spawn("/bin/true", {}, {});
+    ASSERT_TRUE(a.child && b.child);
+    const pid_t replaced = a.child.pid();
+    a.child = std::move(b.child);
+    EXPECT_FALSE(reapable(replaced));
+    a.child.wait();
+    EXPECT_FALSE(a.child);
+
+    // Let go, it is the caller's to reap.
+    pf::dos::Spawned c = spawn("/bin/true", {}, {});
+    const pid_t let_go = c.child.release();
+    EXPECT_FALSE(c.child);
+    int status = 0;
+    EXPECT_EQ(::waitpid(let_go, &status, 0), let_go);
+}
+
+TEST(Spawn, ACommandHasAProcessGroupOfItsOwnAndAPipedInputEndsIt) {
+    pf::dos::Spawned s = spawn("/bin/sh", {"-c", "read line"}, {.cwd = "", .pipe_stdin = true, .command = true});
+    ASSERT_TRUE(s.child) << s.error;
+    EXPECT_EQ(::getpgid(s.child.pid()), s.child.pid());
+    EXPECT_NE(::getpgid(s.child.pid()), ::getpgrp());
+    s.stdin_fd.reset();   // the end of its input: it ends
+    s.child.wait();
+    EXPECT_FALSE(s.child);
+}
+
+TEST(Spawn, AProgramThatCannotStartIsAnErrorWithNoChild) {
+    char tmpl[] = "/tmp/spawn_test.XXXXXX";
+    const int fd = ::mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    ::close(fd);   // a file that may not be executed (mode 0600)
+    struct Case {
+        std::string program;
+        std::string error;
+    } cases[] = {
+        {"/no/such/program", "No such file or directory"},
+        {"", "No such file or directory"},
+        {tmpl, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        pf::dos::Spawned s = spawn(c.program, {}, {.cwd = "", .pipe_stdin = true, .command = true});
+        EXPECT_FALSE(s.child);
+        EXPECT_FALSE(s.stdin_fd);
+        EXPECT_EQ(s.error, c.error);
+    }
+    ::unlink(tmpl);
+}
+
+}  // namespace
