@@ -104,7 +104,17 @@ std::string drop_trailing_dots(std::string part) {
 
 std::string current_dos_dir(const Drive& d);
 
-std::optional<DosPath> split_dos_path(std::string_view path_in) {
+bool climbs(const std::vector<std::string>& parts) {
+    for (const auto& p : parts)
+        if (drop_trailing_dots(p) == "..") return true;
+    return false;
+}
+
+// The parts of a DOS path from its drive's root. With `from_current`, a
+// relative path that does not climb stays relative to the drive's current
+// directory, whose host directory goes there: the DOS form of that
+// directory need not be made.
+std::optional<DosPath> split_dos_path(std::string_view path_in, std::string* from_current = nullptr) {
     const std::string path = slashes_to_backslashes(path_in);
     DosState& st = state();
     DosPath out;
@@ -117,8 +127,14 @@ std::optional<DosPath> split_dos_path(std::string_view path_in) {
     const auto& d = slot(out.letter);
     if (!d) return std::nullopt;
     std::vector<std::string> raw;
-    if (rest.empty() || rest.front() != '\\') raw = split_at(current_dos_dir(*d), '\\');
-    for (auto& p : split_at(rest, '\\')) raw.push_back(p);
+    const std::vector<std::string> typed = split_at(rest, '\\');
+    if (rest.empty() || rest.front() != '\\') {
+        if (from_current && d->has_medium && !d->current_host.empty() && !climbs(typed))
+            *from_current = d->current_host;
+        else
+            raw = split_at(current_dos_dir(*d), '\\');
+    }
+    for (const auto& p : typed) raw.push_back(p);
     for (auto& p : raw) {
         p = drop_trailing_dots(p);
         if (p.empty() || p == ".") continue;
@@ -401,7 +417,8 @@ Resolved resolve(std::string_view dos_path) {
         r.found = Found::Device;
         return r;
     }
-    const auto p = split_dos_path(dos_path);
+    std::string current;
+    const auto p = split_dos_path(dos_path, &current);
     if (!p) {
         r.found = Found::NoDrive;
         return r;
@@ -412,7 +429,7 @@ Resolved resolve(std::string_view dos_path) {
         r.found = Found::NotReady;
         return r;
     }
-    std::string dir = d.host_dir;
+    std::string dir = current.empty() ? d.host_dir : current;
     for (std::size_t i = 0; i < p->parts.size(); ++i) {
         const std::string& part = p->parts[i];
         if (holds_wildcard_or_colon(part)) return r;
