@@ -125,11 +125,29 @@ const std::vector<unsigned char>& FolderNames::sorted_types() {
 
 void FolderNames::pin(const std::string& host_name, const std::string& dos_name) {
     pins[host_name] = dos_name;
+    const names::CodePageForm form = names::code_page_form(host_name);
+    if (!form.whole || names::upper_name(form.text) != dos_name) alias_pinned_ = true;
     if (index_) index_->pin(index_->find_host(host_name), dos_name);
 }
 
+bool FolderNames::holds(std::string_view host_name) const {
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        if (hosts[i] == host_name) return true;
+    return false;
+}
+
+// Pins of an entry's own name leave the one-scan answers standing, but for
+// the pinned names themselves and for an entry that has come to share one.
+std::optional<std::string> FolderNames::pinned_host(std::string_view dos_name) const {
+    const std::string up = names::upper_name(dos_name);
+    for (const auto& [host, dos] : pins)
+        if (dos == up && holds(host)) return host;
+    return std::nullopt;
+}
+
 std::optional<std::string> FolderNames::find(const std::string& typed) {
-    if (pins.empty()) {
+    if (!alias_pinned_) {
+        if (auto pinned = pinned_host(typed)) return pinned;
         names::Quick q = names::quick_find_dos(hosts, typed);
         if (q.kind == names::Quick::None) q = names::quick_find_ignoring_case(hosts, typed);
         if (q.kind == names::Quick::Found) return std::string(hosts[q.index]);
@@ -143,11 +161,15 @@ std::optional<std::string> FolderNames::find(const std::string& typed) {
 }
 
 std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name) {
-    if (pins.empty()) {
+    if (!alias_pinned_) {
         std::size_t at = 0;
         while (at < hosts.size() && hosts[at] != host_name) ++at;
         if (at == hosts.size()) return std::nullopt;
-        if (auto quick = names::quick_dos_name(hosts, at)) return quick;
+        if (const auto p = pins.find(host_name); p != pins.end()) return p->second;
+        const names::CodePageForm form = names::code_page_form(host_name);
+        const bool shares_a_pin = form.whole && pinned_host(names::upper_name(form.text)).has_value();
+        if (!shares_a_pin)
+            if (auto quick = names::quick_dos_name(hosts, at)) return quick;
     }
     const names::Folder& f = index();
     const std::size_t i = f.find_host(host_name);

@@ -119,7 +119,11 @@ public:
     void pin(const std::string& host_name, const std::string& dos_name);
 
 private:
+    bool holds(std::string_view host_name) const;
+    std::optional<std::string> pinned_host(std::string_view dos_name) const;
+
     std::map<std::string, std::string> pins;
+    bool alias_pinned_ = false;   // some entry is pinned to a name not its own
     std::unique_ptr<names::Folder> index_;
     std::vector<unsigned char> sorted_types_;
 };

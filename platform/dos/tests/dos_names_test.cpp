@@ -264,3 +264,28 @@ TEST(Names, ValidNamesAndLoneCutFormsNeedNoAliases) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program folder with a name of its own keeps it when an entry that
+// differs only in case comes to sort before it; that entry is named round it.
+TEST(ProgramPath, KeepsItsFolderWhenANameDifferingInCaseComes) {
+    dostest::World w;
+    const std::string exe = w.file("root/bin/VIEWER", "MZ");
+    w.map('C', "root");
+    pf::dos::set_current_drive('C');
+    struct Restore {
+        ~Restore() { pf::dos::set_program_host_path(""); }
+    } restore;
+    pf::dos::set_program_host_path(exe);
+    const std::string self = pf::dos::program_path();
+    EXPECT_EQ(self, "C:\\BIN\\VIEWER");
+    const std::string other = w.dir("root/BIN");   // "BIN" sorts before "bin"
+    EXPECT_EQ(pf::dos::to_host(self), exe);
+    EXPECT_EQ(pf::dos::to_dos(w.host("root/bin")), "C:\\BIN");
+    EXPECT_EQ(pf::dos::to_dos(other), "C:\\BIN~1");
+    EXPECT_EQ(pf::dos::to_host("C:\\BIN~1"), other);
+    EXPECT_EQ(pf::dos::to_host("c:\\bin\\tavi.ini"), w.host("root/bin/tavi.ini"));
+}
+
+}  // namespace
