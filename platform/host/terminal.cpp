@@ -440,6 +440,9 @@ bool TerminalBackend::wait_input(double seconds, std::deque<Event>& out) {
         }
         bool tty_gone = false;
         poll_once(left, true, out, tty_gone);
+        // A typed character the keyboard cannot give makes no event: its
+        // bell rings now, not with the next key.
+        if (bell_ && out.size() == before) present();
         const bool continued = g_tty.continued;
         if (after_signals()) {
             present();

@@ -196,6 +196,21 @@ TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A character the PC keyboard cannot give (the euro sign has no code page
+// byte), typed alone: the bell rings at once, not with the next key.
+TEST_F(FrontEndE2E, AKeyWithNoCodePageByteRingsAtOnce) {
+    e2e::Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_text("7QGUI C:"));
+    while (t.pump(0.2)) {
+    }
+    const int bells = t.bells();
+    t.send("\xe2\x82\xac");
+    EXPECT_TRUE(t.wait_for([&] { return t.bells() > bells; }, 5));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // Ok and Directory share the access key O: Alt-O moves the focus from one
 // to the other and runs neither; the space then presses the one it is on.
 TEST_F(FrontEndE2E, SevenQFShellSharedAccessKeyOnlyMovesTheFocus) {
