@@ -134,6 +134,8 @@ TEST_F(Writes, ReplacingKeepsTheFile) {
         bool keeps_inode;
     } cases[] = {
         {"our own file", [](const std::string&) {}, false},
+        {"our own file of another group",
+         [](const std::string& path) { ASSERT_EQ(::chown(path.c_str(), ::geteuid(), kOtherGroup), 0); }, false},
         {"another user's file",
          [](const std::string& path) { ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0); }, true},
         {"a file of two names",
