@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <limits>
 
 #include "TAVIINCL/appended.h"
 #include "TAVIINCL/patchfields.h"
@@ -16,11 +17,17 @@
 namespace textcomp {
 namespace {
 
-bool read_file(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// A help program's file positions are 32-bit: no viewer or document
+// beyond this is read further.
+constexpr std::size_t kMostBytes = std::numeric_limits<std::int32_t>::max();
+
+std::string read_input(const std::string& path, std::string& bytes) {
+    switch (read_at_most(path, kMostBytes, bytes)) {
+    case InputRead::Read: return {};
+    case InputRead::TooLarge: return path + " is larger than a help program can hold (2 GiB).";
+    case InputRead::Failed: break;
+    }
+    return "Cannot read " + path + ".";
 }
 
 // The permission bits of a new data file: 0666 less the umask.
@@ -43,6 +50,22 @@ const SlotValue kSlotValues[] = {
 };
 
 }  // namespace
+
+InputRead read_at_most(const std::string& path, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return InputRead::Failed;
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, limit - bytes.size() + 1)));
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) {
+            bytes.clear();
+            return InputRead::TooLarge;
+        }
+    }
+    return in.bad() ? InputRead::Failed : InputRead::Read;
+}
 
 std::optional<std::string> terminator_named(const std::string& name) {
     struct Named {
@@ -85,14 +108,16 @@ std::string package_bytes(std::string& program, std::uint64_t image_end,
 }
 
 std::string package(const PackageRequest& request) {
-    std::string program;
-    if (!read_file(request.viewer_path, program)) return "Cannot read " + request.viewer_path + ".";
-    std::string text;
-    if (!read_file(request.document_path, text)) return "Cannot read " + request.document_path + ".";
+    // The viewer's header first: what is no executable file (a device, a
+    // FIFO) is never read.
     std::optional<std::uint64_t> end = pf::dos::load_image_end(request.viewer_path);
     if (!end)
         return request.viewer_path +
                " is not an executable whose load image can be found (or its header is damaged).";
+    std::string program;
+    if (std::string error = read_input(request.viewer_path, program); !error.empty()) return error;
+    std::string text;
+    if (std::string error = read_input(request.document_path, text); !error.empty()) return error;
 
     std::string error = package_bytes(program, *end, text, request);
     if (!error.empty()) return request.document_path + ": " + error;

@@ -37,6 +37,11 @@ std::string package_bytes(std::string& program, std::uint64_t image_end,
 // place, so a failed run leaves no half-made file and no temporary behind.
 std::string package(const PackageRequest& request);
 
+// The bytes of a file (or of a pipe or device), read no further than
+// `limit`: an input without end never grows beyond it.
+enum class InputRead { Read, TooLarge, Failed };
+InputRead read_at_most(const std::string& path, std::size_t limit, std::string& bytes);
+
 // The glyph block alone, the glyph file of the development setting.
 std::string write_glyph_file(const std::string& path);
 

@@ -3,6 +3,7 @@
 // programs the build made read back as the viewer reads them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -376,6 +377,60 @@ TEST(TextcompTool, KeepsAnLfDocumentAndRefusesACraftedViewer) {
     EXPECT_EQ(run("viewer", "--terminator LFCR"), 2);   // the usage
     EXPECT_EQ(run("crafted", ""), 1);
     EXPECT_NE(read_file((dir / "said").string()).find("damaged"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    fs::remove_all(dir);
+}
+
+// Inputs that never end are read no further than the bound; a file up to
+// it is read whole.
+TEST(Package, ReadsAnInputNoFurtherThanItsBound) {
+    std::string bytes;
+    EXPECT_EQ(read_at_most("/dev/zero", 100000, bytes), InputRead::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    const std::string path = std::filesystem::temp_directory_path() / ("sevenq_bound_" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << std::string(70000, 'a');
+    EXPECT_EQ(read_at_most(path, 70000, bytes), InputRead::Read);
+    EXPECT_EQ(bytes, std::string(70000, 'a'));
+    EXPECT_EQ(read_at_most(path, 69999, bytes), InputRead::TooLarge);
+    std::filesystem::remove(path);
+    EXPECT_EQ(read_at_most(path, 10, bytes), InputRead::Failed);
+}
+
+// What is no file keeps its place: a FIFO or a device as the viewer is no
+// executable and is never read (a FIFO would hold the tool, /dev/zero
+// would fill its memory), and a FIFO or a folder as the output is no file
+// to replace. The tool ends at once with a message and exit code 1.
+TEST(TextcompTool, RefusesSpecialFilesAsViewerAndOutput) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sevenq_special_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    {
+        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
+        std::ofstream(dir / "doc.txt", std::ios::binary) << "a line\n";
+    }
+    const std::string tool = std::string(SEVENQ_BIN_DIR) + "/textcomp";
+    const struct Case {
+        std::string viewer, output, said;
+    } cases[] = {
+        {(dir / "fifo").string(), (dir / "out").string(), "is not an executable"},
+        {"/dev/zero", (dir / "out").string(), "is not an executable"},
+        {(dir / "viewer").string(), (dir / "fifo").string(), "Cannot replace " + (dir / "fifo").string()},
+        {(dir / "viewer").string(), (dir / "folder").string(), "Cannot replace " + (dir / "folder").string()},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "timeout 10 '" + tool + "' --viewer '" + c.viewer + "' --document '" +
+                                    (dir / "doc.txt").string() + "' --title T --output '" + c.output + "' 2>'" +
+                                    (dir / "said").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.viewer << " -> " << c.output;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.viewer << " -> " << c.output;
+        EXPECT_NE(read_file((dir / "said").string()).find(c.said), std::string::npos)
+            << read_file((dir / "said").string());
+    }
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
     EXPECT_FALSE(fs::exists(dir / "out"));
     fs::remove_all(dir);
 }

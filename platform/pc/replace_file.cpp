@@ -96,6 +96,13 @@ bool FileReplacement::begin(const std::string& target, mode_t mode) {
     discard();
     error_.clear();
     target_ = target;
+    // Only a file (or a link, replaced as it stands) gives its name up: a
+    // folder, a FIFO or a device under it stays what it is.
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        error_ = "Cannot replace " + target + (S_ISDIR(old.st_mode) ? " (Is a directory)" : " (not a regular file)");
+        return false;
+    }
     fd_.reset(unnamed_file(folder_of(target)));
     if (!fd_ && !no_unnamed_files_here(errno)) return fail("Cannot make a new file beside " + target, errno);
     for (int tries = 0; !fd_ && tries < kNameTries; ++tries) {

@@ -32,8 +32,9 @@ public:
 
     // Starts replacing `target` (a host path, replaced as named: a link
     // standing there is replaced, not followed) with a file of permission
-    // bits `mode`. false, with error(), when the temporary file cannot be
-    // made or given that mode; nothing is then left.
+    // bits `mode`. false, with error(), when the target is there but is
+    // neither a file nor a link (a folder, a FIFO, a device), or when the
+    // temporary file cannot be made or given that mode; nothing is then left.
     bool begin(const std::string& target, mode_t mode);
     bool active() const { return static_cast<bool>(fd_); }
     // Where the new bytes go; -1 when no replacement is under way.

@@ -120,6 +120,28 @@ TEST_F(Replace, AFailedWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     EXPECT_EQ(entries(), std::set<std::string>{"out"});
 }
 
+// What stands under the name and is no file keeps its place: the new
+// bytes go nowhere, and nothing is left beside it.
+TEST_F(Replace, AFolderOrFifoUnderTheNameIsAMessageAndStaysWhatItIs) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    const struct Case {
+        const char* name;
+        const char* said;
+        bool (*still)(mode_t);
+    } cases[] = {{"fifo", "(not a regular file)", [](mode_t m) { return S_ISFIFO(m); }},
+                 {"folder", "(Is a directory)", [](mode_t m) { return S_ISDIR(m); }}};
+    for (const Case& c : cases) {
+        const std::string error = pf::replace_file(path(c.name), "new", 0644);
+        EXPECT_EQ(error, "Cannot replace " + path(c.name) + " " + c.said) << c.name;
+        EXPECT_TRUE(c.still(mode(c.name))) << c.name;
+        pf::FileReplacement r;
+        EXPECT_FALSE(r.begin(path(c.name), 0644)) << c.name;
+        EXPECT_FALSE(r.active()) << c.name;
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"fifo", "folder"}));
+}
+
 TEST_F(Replace, AFolderThatIsNotThereIsAMessageAndNothingIsMade) {
     const std::string error = pf::replace_file(path("missing/out"), "x", 0644);
     EXPECT_NE(error.find("Cannot make a new file beside " + path("missing/out")), std::string::npos) << error;
