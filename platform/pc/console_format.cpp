@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/pc/console.h"
+#include "platform/pc/val.h"
 
 namespace pf::con {
 
@@ -28,7 +29,7 @@ std::string shortest_digits(double value) {
 
 // The digits and the sign, without the surrounding blanks.
 std::string signed_digits(double value) {
-    if (std::trunc(value) == value && std::fabs(value) < kPlainLimit) {
+    if (whole_part(value) == value && std::fabs(value) < kPlainLimit) {
         return std::to_string(static_cast<long long>(value));
     }
     return shortest_digits(value);
@@ -36,7 +37,7 @@ std::string signed_digits(double value) {
 
 // A number for a "#" field: whole, rounded half away from zero.
 std::string whole_digits(double value) {
-    double r = std::round(value);
+    double r = round_half_away(value);
     if (r == 0) r = 0;   // no "-0"
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0);

@@ -1,7 +1,10 @@
 #include "platform/pc/val.h"
 
-#include <charconv>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <string>
 
 #include "platform/pc/ascii.h"
@@ -95,12 +98,13 @@ std::string decimal_chars(Reader& in) {
     return out;
 }
 
+// The "C" locale's conversion (correctly rounded, a "." always the point),
+// whatever locale the program is in.
 double parse_decimal(const std::string& chars) {
-    double value = 0;
-    const char* first = chars.data();
-    const char* last = chars.data() + chars.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc::result_out_of_range) return value;
+    static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    errno = 0;
+    const double value = ::strtod_l(chars.c_str(), nullptr, c_locale);
+    if (errno != ERANGE) return value;
     // Too large or too small for a double: infinity or zero, with the sign.
     bool negative = chars[0] == '-';
     bool huge = chars.find("e-") == std::string::npos;
@@ -118,13 +122,40 @@ double val(std::string_view text) {
     return parse_decimal(chars);
 }
 
+namespace {
+// From 2^52 on, every double is a whole number.
+constexpr double kAllWhole = 4503599627370496.0;
+bool below_all_whole(double value);
+}  // namespace
+
+namespace {
+bool below_all_whole(double value) { return value > -kAllWhole && value < kAllWhole; }
+}  // namespace
+
+double whole_part(double value) {
+    if (!below_all_whole(value)) return value;   // whole already, or not a number
+    const double whole = static_cast<double>(static_cast<long long>(value));
+    if (whole == 0) return value < 0 ? -0.0 : value * 0;   // a zero keeps the sign it had
+    return whole;
+}
+
+double round_half_away(double value) {
+    const double whole = whole_part(value);
+    // Below 2^52 the fraction is exact.
+    const double fraction = value - whole;
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+}
+
 double round_half_even(double value) {
-    if (!std::isfinite(value)) return value;
-    double floor_value = std::floor(value);
+    if (!below_all_whole(value)) return value;
+    double floor_value = whole_part(value);
+    if (floor_value > value) floor_value -= 1;
     double fraction = value - floor_value;
     if (fraction < 0.5) return floor_value;
     if (fraction > 0.5) return floor_value + 1;
-    return std::fmod(floor_value, 2.0) == 0 ? floor_value : floor_value + 1;
+    return static_cast<long long>(floor_value) % 2 == 0 ? floor_value : floor_value + 1;
 }
 
 }  // namespace pf

@@ -15,5 +15,10 @@ double val(std::string_view text);
 
 // The nearest whole number, a half going to the even one.
 double round_half_even(double value);
+// The whole part (towards zero), and the nearest whole number with a half
+// going away from zero. Made here from integer arithmetic, so that the
+// programs need no maths library.
+double whole_part(double value);
+double round_half_away(double value);
 
 }  // namespace pf

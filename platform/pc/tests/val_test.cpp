@@ -77,6 +77,24 @@ TEST(Val, WholeNumbersRoundHalfToEven) {
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(pf::round_half_even(c.value), c.whole) << c.value;
+    EXPECT_DOUBLE_EQ(pf::round_half_even(9007199254740993.0), 9007199254740993.0);
+    EXPECT_DOUBLE_EQ(pf::round_half_even(4503599627370495.5), 4503599627370496.0);
+}
+
+// The whole part and rounding half away from zero, as the C library's
+// trunc and round give them, sign of a zero included.
+TEST(Val, WholePartAndRoundingHalfAwayFromZero) {
+    const double cases[] = {0.0,  -0.0, 0.25, -0.25, 0.5,  -0.5, 0.49999999999999994, -0.49999999999999994,
+                            1.5,  -1.5, 2.5,  -2.5,  7.75, -7.75, 1e15 + 0.5, -1e15 - 0.5, 4503599627370495.5,
+                            9007199254740993.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL};
+    for (double v : cases) {
+        EXPECT_EQ(pf::whole_part(v), std::trunc(v)) << v;
+        EXPECT_EQ(std::signbit(pf::whole_part(v)), std::signbit(std::trunc(v))) << v;
+        EXPECT_EQ(pf::round_half_away(v), std::round(v)) << v;
+        EXPECT_EQ(std::signbit(pf::round_half_away(v)), std::signbit(std::round(v))) << v;
+    }
+    EXPECT_TRUE(std::isnan(pf::whole_part(NAN)));
+    EXPECT_TRUE(std::isnan(pf::round_half_away(NAN)));
 }
 
 }  // namespace
