@@ -381,6 +381,54 @@ TEST(TextcompTool, KeepsAnLfDocumentAndRefusesACraftedViewer) {
     fs::remove_all(dir);
 }
 
+// The texts the program shows are typed as host text and held in code
+// page 437, as the program shows them: under a UTF-8 locale "Müller" is
+// stored with the byte 81h; a character without a form there ends the run
+// with a message; under the C locale the bytes stay as typed.
+TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sevenq_title_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
+        std::ofstream(dir / "doc.txt", std::ios::binary) << "a line\n";
+    }
+    const std::string tool = std::string(SEVENQ_BIN_DIR) + "/textcomp";
+    const struct Case {
+        const char* locale;
+        const char* title;
+        const char* program;
+        int code;
+        const char* stored_title;
+        const char* stored_program;
+    } cases[] = {
+        {"C.UTF-8", "M\xC3\xBCller Docs", "C:\\\xC3\x84\\", 0, "M\x81ller Docs", "C:\\\x8E\\"},
+        {"C", "M\xC3\xBCller", "C:\\", 0, "M\xC3\xBCller", "C:\\"},
+        {"C.UTF-8", "Price \xE2\x82\xAC", "C:\\", 1, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "out");
+        const std::string command = "LC_ALL=" + std::string(c.locale) + " timeout 10 '" + tool + "' --viewer '" +
+                                    (dir / "viewer").string() + "' --document '" + (dir / "doc.txt").string() +
+                                    "' --title '" + c.title + "' --program '" + c.program + "' --output '" +
+                                    (dir / "out").string() + "' 2>'" + (dir / "said").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.title;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.title << ": " << read_file((dir / "said").string());
+        if (!c.stored_title) {
+            EXPECT_NE(read_file((dir / "said").string()).find("--title"), std::string::npos);
+            EXPECT_FALSE(fs::exists(dir / "out"));
+            continue;
+        }
+        const std::string image = read_file((dir / "out").string()).substr(0, 800);
+        EXPECT_EQ(find_field_value(image, tavi::PatchTitle), fill_value(tavi::PatchTitle, c.stored_title)) << c.title;
+        EXPECT_EQ(find_field_value(image, tavi::PatchProgramName), fill_value(tavi::PatchProgramName, c.stored_program))
+            << c.program;
+    }
+    fs::remove_all(dir);
+}
+
 // Inputs that never end are read no further than the bound; a file up to
 // it is read whole.
 TEST(Package, ReadsAnInputNoFurtherThanItsBound) {
