@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
+#include "platform/pc/signals.h"
 
 namespace pf::dos {
 
@@ -24,8 +25,10 @@ using Undo = PendingWrite::Undo;
 
 constexpr std::size_t kCopyPiece = 1 << 16;
 
-// Terminating signals wait while a write can still be undone, so that none
-// ends the program half-way through one; they arrive when it has ended.
+// Ending signals wait while a write can still be undone, so that none ends
+// the program half-way through one; they arrive when it has ended. Not
+// SIGXFSZ: the writes set it aside themselves, as a file grown past its
+// limit is a failed write, and one held would end the program once let go.
 int g_holding = 0;
 sigset_t g_mask_before;
 
@@ -33,7 +36,8 @@ void hold_signals() {
     if (g_holding++ > 0) return;
     sigset_t held;
     sigemptyset(&held);
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) sigaddset(&held, sig);
+    signals::add_requests(held);
+    sigdelset(&held, SIGXFSZ);
     ::sigprocmask(SIG_BLOCK, &held, &g_mask_before);
 }
 

@@ -132,8 +132,7 @@ void install_handlers() {
     // One ending at a time; SIGTTOU held, so a background group still
     // gives the modes back.
     sigemptyset(&sa.sa_mask);
-    for (int sig : signals::ending())
-        if (!signals::is_fault(sig)) sigaddset(&sa.sa_mask, sig);
+    signals::add_requests(sa.sa_mask);
     for (const Handler& h : kJobHandlers) sigaddset(&sa.sa_mask, h.sig);
     sigaddset(&sa.sa_mask, SIGTTOU);
     sa.sa_handler = on_end;

@@ -55,8 +55,7 @@ void list_ending() {
     for (int sig = SIGRTMIN; sig <= SIGRTMAX && s.ending_count < s.ending.size(); ++sig)
         s.ending[s.ending_count++] = sig;
     sigemptyset(&s.held);
-    for (std::size_t i = 0; i < s.ending_count; ++i)
-        if (!is_fault(s.ending[i])) sigaddset(&s.held, s.ending[i]);
+    add_requests(s.held);
     for (int sig : kOthers) sigaddset(&s.held, sig);
 }
 
@@ -100,6 +99,11 @@ std::span<const int> ending() {
 }
 
 bool is_fault(int sig) { return std::find(std::begin(kFaults), std::end(kFaults), sig) != std::end(kFaults); }
+
+void add_requests(sigset_t& set) {
+    for (int sig : ending())
+        if (!is_fault(sig)) sigaddset(&set, sig);
+}
 
 void restore_start_action(int sig) {
     if (sig <= 0 || sig >= NSIG) return;

@@ -21,6 +21,9 @@ bool ignored_at_start(int sig);
 std::span<const int> ending();
 // A fault of the program itself (SIGSEGV and the like), not a request.
 bool is_fault(int sig);
+// Adds to `set` every ending signal that is a request: all of ending()
+// but the faults.
+void add_requests(sigset_t& set);
 
 // Async-signal-safe: the action found at start back for `sig` (the
 // default when nothing was recorded).

@@ -284,19 +284,32 @@ TEST_F(Writes, AFileWhoseOldBytesCannotBeKeptAsideIsRefused) {
 
 volatile std::sig_atomic_t g_signalled = 0;
 
+// Every signal whose default action ends the program waits, the timers'
+// and the processor limit's as well as the requests from outside.
 TEST_F(Writes, ASignalWaitsUntilTheWriteHasEnded) {
-    struct sigaction note {}, old {};
-    note.sa_handler = [](int) { g_signalled = 1; };
-    ::sigaction(SIGUSR1, &note, &old);
-    g_signalled = 0;
-    ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::Ok);
-    ::raise(SIGUSR1);
-    EXPECT_EQ(g_signalled, 0);
-    pf::dos::write(2, "done");
-    pf::dos::close(2);
-    EXPECT_EQ(g_signalled, 1);
-    ::sigaction(SIGUSR1, &old, nullptr);
-    EXPECT_EQ(w.read("c/OUT.TXT"), "done");
+    const struct {
+        int sig;
+        const char* name;
+    } cases[] = {
+        {SIGUSR1, "USR1"}, {SIGTERM, "TERM"},     {SIGHUP, "HUP"},   {SIGXCPU, "XCPU"},
+        {SIGPROF, "PROF"}, {SIGVTALRM, "VTALRM"}, {SIGIO, "IO"},     {SIGPWR, "PWR"},
+        {SIGRTMIN, "RTMIN"}, {SIGRTMAX, "RTMAX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct sigaction note {}, old {};
+        note.sa_handler = [](int) { g_signalled = 1; };
+        ::sigaction(c.sig, &note, &old);
+        g_signalled = 0;
+        ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::Ok);
+        ::raise(c.sig);
+        EXPECT_EQ(g_signalled, 0);
+        pf::dos::write(2, "done");
+        pf::dos::close(2);
+        EXPECT_EQ(g_signalled, 1);
+        ::sigaction(c.sig, &old, nullptr);
+        EXPECT_EQ(w.read("c/OUT.TXT"), "done");
+    }
 }
 
 }  // namespace
