@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_spawn.h"
 #include "platform/dos/tests/dos_world.h"
 
 namespace {
@@ -310,6 +311,31 @@ TEST_F(Writes, ASignalWaitsUntilTheWriteHasEnded) {
         ::sigaction(c.sig, &old, nullptr);
         EXPECT_EQ(w.read("c/OUT.TXT"), "done");
     }
+}
+
+// The signals a thread has blocked, as the host shows them (hex).
+std::string blocked_in(const std::string& status_file) {
+    std::ifstream in(status_file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("SigBlk:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 7));
+    return "";
+}
+
+// A program started while a write holds the ending signals gets the mask
+// this program had before, not the held one: the signals reach it at once.
+TEST_F(Writes, AProgramStartedDuringAWriteGetsTheMaskFoundBefore) {
+    const std::string before = blocked_in("/proc/thread-self/status");
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::Ok);
+    EXPECT_NE(blocked_in("/proc/thread-self/status"), before);   // held meanwhile
+    // A program that changes no signal mask of its own, seen while it runs.
+    pf::dos::Spawned s = pf::dos::spawn("/bin/cat", {}, {.cwd = "", .pipe_stdin = true});
+    ASSERT_TRUE(s.child) << s.error;
+    const std::string child = blocked_in("/proc/" + std::to_string(s.child.pid()) + "/status");
+    s.stdin_fd.reset();
+    s.child.wait();
+    pf::dos::close(2);
+    EXPECT_EQ(child, before);
 }
 
 }  // namespace
