@@ -1,6 +1,8 @@
 #include "TAVIINCL/texthelp.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tavi {
@@ -32,17 +34,31 @@ constexpr std::array<unsigned char, 256> kCapitals = make_capitals();
 
 unsigned char upper_char(unsigned char c) { return kCapitals[c]; }
 
-// A document is mostly ASCII: a to z are done in a pass the compiler can
-// run many bytes at a time, and the table goes over the text only when it
-// holds a byte above 127.
+// A document is mostly ASCII: a to z are done eight bytes at a time, and
+// the table goes over the text only when it holds a byte above 127.
 void upper_in_place(std::string& text) {
-    unsigned char seen = 0;
-    for (char& c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        seen |= u;
-        c = static_cast<char>(static_cast<unsigned char>(u - 'a') < 26 ? u - ('a' - 'A') : u);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x80 * kOnes;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text.data() + i, 8);
+        seen |= x;
+        // Bit 7 of each byte: at least 'a', and above 'z', from its low 7 bits.
+        const std::uint64_t low7 = x & ~kHigh;
+        const std::uint64_t from_a = low7 + (0x80 - 'a') * kOnes;
+        const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * kOnes;
+        const std::uint64_t small = from_a & ~past_z & ~x & kHigh;
+        x ^= small >> 2;   // 0x20, the difference of a small letter and its capital
+        std::memcpy(text.data() + i, &x, 8);
     }
-    if (seen & 0x80)
+    for (; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        seen |= u;
+        if (u >= 'a' && u <= 'z') text[i] = static_cast<char>(u - ('a' - 'A'));
+    }
+    if (seen & kHigh)
         for (char& c : text) c = static_cast<char>(kCapitals[static_cast<unsigned char>(c)]);
 }
 

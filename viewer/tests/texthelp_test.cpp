@@ -29,6 +29,15 @@ TEST(TextHelp, UpperCasing) {
     for (char c : all) expected += static_cast<char>(upper_char(static_cast<unsigned char>(c)));
     upper_in_place(all);
     EXPECT_EQ(all, expected);
+    // ASCII alone, every byte at every place of an eight-byte step.
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        std::string ascii(shift, '.');
+        for (int c = 0; c < 128; ++c) ascii += static_cast<char>(c);
+        std::string want;
+        for (char c : ascii) want += static_cast<char>(upper_char(static_cast<unsigned char>(c)));
+        upper_in_place(ascii);
+        EXPECT_EQ(ascii, want) << shift;
+    }
 }
 
 TEST(TextHelp, TrimmingRemovesBlanksOnly) {
