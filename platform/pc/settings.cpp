@@ -121,10 +121,14 @@ bool parse_dos_version(std::string_view text, int& major, int& minor) {
 }
 
 bool parse_printer_wait(std::string_view text, double& seconds) {
-    const std::string copy(text);
-    char* end = nullptr;
-    seconds = std::strtod(copy.c_str(), &end);
-    return !copy.empty() && end == copy.c_str() + copy.size() && seconds >= 0 && seconds <= kPrinterWaitSeconds;
+    // Digits with at most one decimal point among them: no blanks, signs,
+    // exponents or hexadecimal forms, as with the other numbers.
+    const auto dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view part = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (!digits(whole, text.size()) || (dot != std::string_view::npos && !digits(part, text.size()))) return false;
+    seconds = std::strtod(std::string(text).c_str(), nullptr);
+    return seconds <= kPrinterWaitSeconds;
 }
 
 std::string settings_problem() {

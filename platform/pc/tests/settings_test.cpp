@@ -51,7 +51,8 @@ TEST_F(Settings, ValuesAreTakenInAnyCase) {
         {"MOUSE", "off"},     {"MOUSE", "On"},       {"DOSVER", "6.22"},     {"DOSVER", "3.3"},
         {"DOSVER", "5"},      {"DOSVER", "2.11"},    {"CURRENT_DRIVE", "c"}, {"CURRENT_DRIVE", "B:"},
         {"LPT1", "file:/tmp/x"}, {"LPT2", "PIPE:lp -d office"}, {"LPT3", "File:out"},
-        {"PRINTER_WAIT", "0.1"}, {"PRINTER_WAIT", "30"}, {"PRINTER_WAIT", "0"},
+        {"PRINTER_WAIT", "0.1"}, {"PRINTER_WAIT", "30"}, {"PRINTER_WAIT", "0"}, {"PRINTER_WAIT", "30.00"},
+        {"PRINTER_WAIT", "2.25"},
         {"DRIVE_D", "/tmp;CdRom;LABEL;;\\DOCS"}, {"DRIVE_E", "/tmp"}, {"DRIVE_A", ";removable"},
         {"ADAPTER", ""},      // empty is the default
     };
@@ -85,6 +86,15 @@ TEST_F(Settings, ABadValueIsNamedWithWhatTheSettingTakes) {
         {"PRINTER_WAIT", "31", "SEVENQ_PRINTER_WAIT=31 is not a value it takes: seconds from 0 to 30, such as 0.5."},
         {"PRINTER_WAIT", "-1", nullptr},
         {"PRINTER_WAIT", "1s", nullptr},
+        {"PRINTER_WAIT", " 5", nullptr},
+        {"PRINTER_WAIT", "5 ", nullptr},
+        {"PRINTER_WAIT", "+5", nullptr},
+        {"PRINTER_WAIT", "1e1", nullptr},
+        {"PRINTER_WAIT", "0x1", nullptr},
+        {"PRINTER_WAIT", "nan", nullptr},
+        {"PRINTER_WAIT", "5.", nullptr},
+        {"PRINTER_WAIT", ".5", nullptr},
+        {"PRINTER_WAIT", "30.01", nullptr},
         {"DRIVE_D", "/tmp;floppy", "SEVENQ_DRIVE_D=/tmp;floppy is not a value it takes: hostdir;kind;label;netname;"
                                    "curdir with the kind REMOVABLE, FIXED, NETWORK or CDROM."},
         {"DRIVE_Z", "/tmp;fixed;L;N;\\;more", nullptr},
@@ -96,7 +106,7 @@ TEST_F(Settings, ABadValueIsNamedWithWhatTheSettingTakes) {
             EXPECT_EQ(problem, c.message);
         } else {
             EXPECT_EQ(problem.rfind(std::string("SEVENQ_") + c.name + "=" + c.value + " is not a value it takes: ", 0), 0u)
-                << problem;
+                << c.name << "=" << c.value << ": " << problem;
         }
         EXPECT_EQ(problem.find('\n'), std::string::npos);
         clear();
