@@ -200,12 +200,17 @@ std::string current_dos_dir(const Drive& d) {
     return d.current_dir;
 }
 
-// The host directory of the working directory when it lies on the drive,
-// else the drive's root.
-std::string default_current_host(const Drive& d) {
-    if (!d.has_medium) return "";
+// The working directory when it lies on the drive, else the drive's root:
+// the current directory's host directory and DOS form, each made once.
+void set_default_current(Drive& d) {
     const std::string cwd = host_cwd();
-    return dos_below(d, cwd) ? cwd : d.host_dir;
+    if (const auto dos = dos_below(d, cwd)) {
+        d.current_host = cwd;
+        d.current_dir = *dos;
+        return;
+    }
+    d.current_host = d.host_dir;
+    d.current_dir.clear();
 }
 
 // The host directory of a current directory from the settings; the root
@@ -242,7 +247,11 @@ void load_settings() {
     for (auto& d : st.drives) {
         if (!d) continue;
         if (!d->has_medium) continue;
-        d->current_host = d->current_dir.empty() ? default_current_host(*d) : settings_current_host(*d, d->current_dir);
+        if (d->current_dir.empty()) {
+            set_default_current(*d);
+            continue;
+        }
+        d->current_host = settings_current_host(*d, d->current_dir);
         d->current_dir = dos_below(*d, d->current_host).value_or("");
     }
     st.current = 'C';
