@@ -10,7 +10,8 @@
 //   - time to walk every hit of a word with F3 (less, most: n) up to the
 //     message that there is none further, and the bytes written for one PgDn,
 //   - the viewer's first screen with a PATH folder of 10000 long names
-//     sharing a stem, against one with an empty PATH folder.
+//     sharing a stem, against one with an empty PATH folder, and with the
+//     init-file search switched off.
 // Every step ends when its known content is on the screen, never after a
 // fixed sleep. Times are medians of RUNS launches.
 //
@@ -298,6 +299,7 @@ struct Figures {
     long pgdn = -1;
     double path_empty = -1, path_full = -1;   // the viewer only
     double path_empty_cpu = -1, path_full_cpu = -1;
+    double no_init = -1, no_init_cpu = -1;   // the init-file search switched off (TAVI=/-I)
 };
 
 Figures measure(const Program& p, const fs::path& dir, int runs) {
@@ -327,6 +329,12 @@ Figures measure(const Program& p, const fs::path& dir, int runs) {
         f.path_empty_cpu = empty.cpu;
         f.path_full = full.wall;
         f.path_full_cpu = full.cpu;
+        e2e::Launch off = small;
+        off.unset.erase(std::remove(off.unset.begin(), off.unset.end(), "TAVI"), off.unset.end());
+        off.env.emplace_back("TAVI", "/-I");
+        const Start no_init = first_screen_median(p, off, runs);
+        f.no_init = no_init.wall;
+        f.no_init_cpu = no_init.cpu;
     }
     return f;
 }
@@ -451,6 +459,8 @@ void print_figures(const std::vector<Program>& progs, const std::vector<Figures>
     print_row("bytes written for one PgDn", c,
               ratio(static_cast<double>(f[0].pgdn), static_cast<double>(f[1].pgdn)));
     std::printf("\nviewer, first screen with the init-file search along PATH:\n");
+    std::printf("  the search switched off (TAVI=/-I):          %s (processor %s)\n", cell_time(f[0].no_init).c_str(),
+                cell_time(f[0].no_init_cpu).c_str());
     std::printf("  an empty PATH folder first:                  %s (processor %s)\n", cell_time(f[0].path_empty).c_str(),
                 cell_time(f[0].path_empty_cpu).c_str());
     std::printf("  a folder of %d names sharing a stem first: %s (processor %s), %s x\n", kPathNames,
