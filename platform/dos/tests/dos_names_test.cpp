@@ -12,6 +12,13 @@ namespace {
 namespace fs = std::filesystem;
 using pf::dos::names::Folder;
 
+// The running program stands at another host path for the life of the object.
+class StandInProgram {
+public:
+    explicit StandInProgram(const std::string& host_path) { pf::dos::set_program_host_path(host_path); }
+    ~StandInProgram() { pf::dos::set_program_host_path(""); }
+};
+
 // The host's text as UTF-8 or not, for the life of the object.
 class HostText {
 public:
@@ -185,10 +192,7 @@ TEST(ProgramPath, AlwaysLeadsBackToTheProgramWhileSiblingsComeAndGo) {
     const std::string ini = w.file("root/project-b2/TAVI.INI", "/MONO");
     w.map('C', "root");
     pf::dos::set_current_drive('C');
-    struct Restore {
-        ~Restore() { pf::dos::set_program_host_path(""); }
-    } restore;
-    pf::dos::set_program_host_path(exe);
+    const StandInProgram program(exe);
     const std::string self = pf::dos::program_path();
     EXPECT_EQ(self, "C:\\PROJEC~2\\VIEWER.EXE");
     for (int i = 0; i < 20; ++i) {
@@ -274,10 +278,7 @@ TEST(ProgramPath, KeepsItsFolderWhenANameDifferingInCaseComes) {
     const std::string exe = w.file("root/bin/VIEWER", "MZ");
     w.map('C', "root");
     pf::dos::set_current_drive('C');
-    struct Restore {
-        ~Restore() { pf::dos::set_program_host_path(""); }
-    } restore;
-    pf::dos::set_program_host_path(exe);
+    const StandInProgram program(exe);
     const std::string self = pf::dos::program_path();
     EXPECT_EQ(self, "C:\\BIN\\VIEWER");
     const std::string other = w.dir("root/BIN");   // "BIN" sorts before "bin"
