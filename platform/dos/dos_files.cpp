@@ -111,7 +111,9 @@ int open_printer(OpenFile& f, const std::string& device, Mode mode) {
 }
 
 int write_to_printer(OpenFile& f, std::string_view bytes) {
-    // A command that has gone away gives an error, not a SIGPIPE.
+    // A command that has gone away gives an error, not a SIGPIPE. The
+    // programs ignore SIGPIPE from start; this layer also runs where no
+    // start-up did so (on the headless platform).
     const IgnoredSignals no_sigpipe{SIGPIPE};
     if (write_all_within(f.fd, bytes, printer_wait_ms())) return Ok;
     const int e = errno;
@@ -302,8 +304,9 @@ int write(int number, std::string_view bytes) {
     // drawn so far (its "working" message) is seen meanwhile.
     pf::present();
     if (f->kind == OpenFile::Kind::Printer) return write_to_printer(*f, bytes);
-    // Past a file-size limit the write fails (EFBIG) rather than ending the program.
-    const IgnoredSignals no_signals{SIGPIPE, SIGXFSZ};
+    // Past a file-size limit the write fails (EFBIG) rather than ending the
+    // program. A host file is a regular file: no SIGPIPE comes of it.
+    const IgnoredSignals no_size_signal{SIGXFSZ};
     if (pf::write_all(f->fd, bytes)) return Ok;
     f->write.failed = true;
     return fail(from_errno(errno), f->write.host);
