@@ -9,7 +9,9 @@
 // of input the prompt ends as EXIT would. Inside, its text is code page
 // 437, as the command lines it is given; what it writes and reads, and the
 // arguments of the programs it starts, are the host's text.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "platform/pc/ascii.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/ignored_signals.h"
+#include "platform/pc/input.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
 
@@ -51,11 +54,64 @@ bool read_line(std::string& line) {
     return true;
 }
 
-// One key: raw mode on a terminal, so no Enter is needed; the whole burst
-// of an escape sequence is read at once. Any other input gives one byte.
-// With a deadline (milliseconds), no key by then ends the wait.
-void read_key(int deadline_ms = -1) {
+// Appends what one read gives, at most `most` bytes; false when it gives
+// nothing.
+bool read_into(std::string& bytes, std::size_t most) {
     char buf[16];
+    ssize_t n;
+    while ((n = ::read(STDIN_FILENO, buf, std::min(most, sizeof buf))) < 0 && errno == EINTR) {
+    }
+    if (n > 0) bytes.append(buf, static_cast<std::size_t>(n));
+    return n > 0;
+}
+
+// True when `seq` (from an ESC on) is a key's whole sequence: ESC and a
+// key (Alt), or ESC [ or ESC O, any parameter bytes and a final byte; the
+// Linux console's F1 to F5 are ESC [ [ and a letter. An ESC before it is
+// Alt with that key.
+bool whole_sequence(std::string_view seq) {
+    while (seq.size() > 1 && seq[1] == '\x1b') seq.remove_prefix(1);
+    if (seq.size() < 2) return false;
+    if (seq[1] != '[' && seq[1] != 'O') return true;
+    const std::size_t params = seq[1] == '[' && seq.size() > 2 && seq[2] == '[' ? 3 : 2;
+    for (std::size_t i = params; i < seq.size(); ++i)
+        if (seq[i] >= 0x40 && seq[i] <= 0x7e) return true;
+    return false;
+}
+
+// Longer than any key's sequence: what has come by then is taken as it is.
+constexpr std::size_t kLongestSequence = 32;
+
+// The wait for the rest of a key's sequence (the Esc delay); tests may
+// lengthen it, so that a slow machine does not split their keys.
+int esc_delay_ms() {
+    const std::string set = setting("TEST_ESC_DELAY_MS");
+    return set.empty() ? kEscDelayMs : std::clamp(std::atoi(set.c_str()), 0, 10000);
+}
+
+// A key's sequence that the terminal sends in pieces is taken whole: the
+// rest of a started one is read a byte at a time (nothing of a key after
+// it), for no longer than the Esc delay from its start.
+void read_rest_of_sequence(std::string& key) {
+    const auto esc = key.rfind('\x1b');
+    if (esc == std::string::npos) return;
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(esc_delay_ms());
+    while (!whole_sequence(std::string_view(key).substr(esc)) && key.size() < kLongestSequence) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&in, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !read_into(key, 1)) return;
+    }
+}
+
+// One key: raw mode on a terminal, so no Enter is needed; the whole burst
+// of an escape sequence is read, and the rest of one it leaves started.
+// Any other input gives one byte. With a deadline (milliseconds), no key
+// by then ends the wait.
+void read_key(int deadline_ms = -1) {
     termios saved {};
     const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     termios raw = saved;
@@ -69,8 +125,8 @@ void read_key(int deadline_ms = -1) {
         // Back from a stop (Ctrl-Z, then fg): the shell has put its own line modes back.
         if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    while (ready > 0 && ::read(STDIN_FILENO, buf, tty ? sizeof buf : 1) < 0 && errno == EINTR) {
-    }
+    std::string key;
+    if (ready > 0 && read_into(key, tty ? kLongestSequence : 1) && tty) read_rest_of_sequence(key);
     if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 

@@ -28,8 +28,7 @@ namespace pf {
 
 namespace {
 
-// An ESC followed by nothing for this long is the Esc key, not an Alt prefix.
-constexpr double kEscDelay = 0.05;
+constexpr double kEscDelay = kEscDelayMs / 1000.0;
 
 // What the signal handlers need to give the terminal back. It stands for
 // the terminal itself, so there is one: the terminal is opened and its modes

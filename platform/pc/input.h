@@ -7,6 +7,10 @@
 
 namespace pf {
 
+// An ESC followed by nothing for this long is the Esc key, not the start of
+// a longer key's sequence (an Alt prefix, an arrow, a function key).
+constexpr int kEscDelayMs = 50;
+
 struct Event {
     enum class Kind { None, Key, Mouse, Resize };
     Kind kind = Kind::None;

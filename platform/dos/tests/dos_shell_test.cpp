@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cp437.h"
@@ -46,6 +52,62 @@ struct Shell : ::testing::Test {
         return out;
     }
 };
+
+// Waits until `done` holds, at most two seconds.
+void wait_until(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Runs `command` with a pseudo-terminal as its standard input, fed
+// `pieces` one after another, the first once it reads keys (raw mode),
+// each next once the one before has been read. Returns the input it left
+// unread.
+std::string run_on_terminal(const std::string& command, const std::vector<std::string>& pieces) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    const auto reading_keys = [&] {
+        termios t{};
+        return ::tcgetattr(slave, &t) == 0 && !(t.c_lflag & ICANON);
+    };
+    const auto all_read = [&] {
+        int unread = -1;
+        return ::ioctl(slave, FIONREAD, &unread) == 0 && unread == 0;
+    };
+    std::thread feeder([&] {
+        wait_until(reading_keys);
+        for (const std::string& piece : pieces) {
+            wait_until(all_read);
+            EXPECT_EQ(::write(master, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            // A moment for the piece to reach the terminal's input.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::fflush(stdout);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    const int null_out = ::open("/dev/null", O_WRONLY);
+    ::dup2(slave, 0);
+    ::dup2(null_out, 1);
+    pf::dos::run_command(command);
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);
+    feeder.join();
+    termios t{};
+    ::tcgetattr(slave, &t);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(slave, TCSANOW, &t);
+    std::string left;
+    char buf[64];
+    for (ssize_t n; (n = ::read(slave, buf, sizeof buf)) > 0;) left.append(buf, static_cast<std::size_t>(n));
+    for (int fd : {saved_in, saved_out, null_out, slave, master}) ::close(fd);
+    return left;
+}
 
 TEST_F(Shell, BuiltInClsEchoAndPause) {
     EXPECT_EQ(run("CLS"), "\x1b[H\x1b[2J");
@@ -185,6 +247,37 @@ TEST_F(Shell, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
     run("ECHO caf\x82");
     pf::set_host_text_utf8(true);
     EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><ECHO caf\x82>\n");
+}
+
+// PAUSE at a terminal takes one key's whole sequence, also when the
+// terminal sends it in two pieces, and nothing of a key after it; an ESC
+// that nothing follows is the Esc key once the Esc delay is over.
+TEST_F(Shell, PauseAtATerminalTakesAKeySentInPieces) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        const char* left;
+    } cases[] = {
+        {"Up", {"\x1b", "[A"}, ""},
+        {"Up, then a key", {"\x1b", "[Ax"}, "x"},
+        {"Ctrl-Up", {"\x1b[1;", "5A"}, ""},
+        {"F1", {"\x1bO", "P"}, ""},
+        {"F1 at the Linux console", {"\x1b[", "[A"}, ""},
+        {"Alt-Up", {"\x1b", "\x1b", "[A"}, ""},
+        {"F5", {"\x1b[15", "~y"}, "y"},
+        {"Alt-x", {"\x1b", "xz"}, "z"},
+    };
+    ::alarm(20);   // a wait that never ends fails here
+    // Long enough for any machine between the pieces; a whole key ends
+    // the wait at once.
+    w.env("SEVENQ_TEST_ESC_DELAY_MS", "5000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_on_terminal("PAUSE", c.pieces), c.left);
+    }
+    w.env("SEVENQ_TEST_ESC_DELAY_MS", "30");
+    EXPECT_EQ(run_on_terminal("PAUSE", {"\x1b"}), "");
+    ::alarm(0);
 }
 
 }  // namespace
