@@ -67,8 +67,10 @@ const In kUp = ext(sc::Up), kDown = ext(sc::Down), kPgUp = ext(sc::PgUp), kPgDn 
 // characters. "needle" stands in lines 5 (column 90), 10 (column 3) and 30
 // (column 1), "NEEDLE" in line 45 (column 5); "aa" twice in line 20 (columns
 // 2 and 3, overlapping) and in line 50 (column 1).
+constexpr int kLines = 60;
+
 std::vector<std::string> document() {
-    std::vector<std::string> lines = numbered_lines(60);
+    std::vector<std::string> lines = numbered_lines(kLines);
     lines[4] = std::string(89, '-') + "needle" + std::string(5, '-');
     lines[9] = "a needle";
     lines[19] = "baaad";
@@ -77,7 +79,6 @@ std::vector<std::string> document() {
     lines[49] = "aa";
     return lines;
 }
-constexpr int kLines = 60;
 
 const std::vector<In> kFindNeedle = std::vector<In>{"f"} + typed("needle");
 const std::vector<In> kFindAa = std::vector<In>{"f"} + typed("aa");
