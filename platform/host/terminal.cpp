@@ -87,14 +87,8 @@ void on_stop(int) {
     if (g_tty.stop_outright) {
         ::raise(SIGSTOP);
     } else {
+        signals::raise_default(SIGTSTP);
         struct sigaction sa {};
-        sa.sa_handler = SIG_DFL;
-        ::sigaction(SIGTSTP, &sa, nullptr);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTSTP);
-        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        ::raise(SIGTSTP);
         sa.sa_handler = on_stop;
         sa.sa_flags = SA_RESTART;
         ::sigaction(SIGTSTP, &sa, nullptr);

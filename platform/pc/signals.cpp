@@ -132,9 +132,7 @@ void restore_start() {
     }
 }
 
-void end_as(int sig) {
-    // The default action, even where a tool (a sanitizer) had put a handler
-    // of its own before the program started: the end is the signal's own.
+void raise_default(int sig) {
     struct sigaction act {};
     act.sa_handler = SIG_DFL;
     ::sigaction(sig, &act, nullptr);
@@ -143,6 +141,12 @@ void end_as(int sig) {
     sigaddset(&set, sig);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(sig);
+}
+
+void end_as(int sig) {
+    // The default action, even where a tool (a sanitizer) had put a handler
+    // of its own before the program started: the end is the signal's own.
+    raise_default(sig);
     ::_exit(128 + sig);   // not reached: the default action of every ending signal ends
 }
 

@@ -31,8 +31,12 @@ void restore_start_action(int sig);
 // Async-signal-safe: every recorded action and the start mask back.
 void restore_start();
 
-// Ends the process as `sig` would have: its default action back, unblocked
-// and raised. Async-signal-safe.
+// Async-signal-safe: `sig` acts as its default would (even where a tool
+// had put a handler of its own before the start): its default action
+// back, unblocked and raised. It stays unblocked with the default action.
+void raise_default(int sig);
+// Ends the process as `sig` would have: raise_default, for a signal whose
+// default ends it. Async-signal-safe.
 [[noreturn]] void end_as(int sig);
 
 // While this lives, the signals the program handles (but faults) wait:
