@@ -33,16 +33,6 @@ std::pair<int, int> find_on_screen(const e2e::Terminal& t, const std::string& by
 
 class FrontEndE2E : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/7qfe2e-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        log_ = dir_ / "commands.log";
-        comspec_ = dir_ / "comspec.sh";
-        std::ofstream(comspec_) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << log_.string() << "'\n";
-        fs::permissions(comspec_, fs::perms::owner_all);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     e2e::Launch Program(const std::string& name) const {
         e2e::Launch l;
         l.program = e2e::program_path(name);
@@ -58,17 +48,11 @@ protected:
         l.unset.push_back("COMSPEC");
         return l;
     }
-    Strings Commands() const {
-        Strings lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    bool WaitCommands(e2e::Terminal& t, std::size_t count) const {
-        return t.wait_for([&] { return Commands().size() >= count; });
-    }
+    Strings Commands() const { return recorder_.commands(); }
+    bool WaitCommands(e2e::Terminal& t, std::size_t count) const { return recorder_.wait_commands(t, count); }
 
-    fs::path dir_, log_, comspec_;
+    e2e::RecordingComspec recorder_;
+    const fs::path &dir_ = recorder_.dir(), &log_ = recorder_.log(), &comspec_ = recorder_.comspec();
 };
 
 TEST_F(FrontEndE2E, SevenQGShellBuildsAndRunsTheLine) {

@@ -515,4 +515,29 @@ std::string modes_not_given_back(const Terminal& t) {
     return out;
 }
 
+RecordingComspec::RecordingComspec() {
+    char pattern[] = "/tmp/7qe2e-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    log_ = dir_ / "commands.log";
+    comspec_ = dir_ / "comspec.sh";
+    std::ofstream(comspec_) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << log_.string() << "'\n";
+    std::filesystem::permissions(comspec_, std::filesystem::perms::owner_all);
+}
+
+RecordingComspec::~RecordingComspec() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+std::vector<std::string> RecordingComspec::commands() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool RecordingComspec::wait_commands(Terminal& t, std::size_t count) const {
+    return t.wait_for([&] { return commands().size() >= count; });
+}
+
 }  // namespace e2e

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -166,5 +167,27 @@ std::vector<pid_t> live_processes_of_group(pid_t group);
 // What is not as a program must leave the terminal: line input and echo,
 // the cursor shown, no mouse reporting, the primary screen. Empty when all is.
 std::string modes_not_given_back(const Terminal& t);
+
+// A folder of the test's own, gone at the end, with a command interpreter
+// in it (for COMSPEC) that writes each command line it is given (what
+// follows /C) as a line of its log.
+class RecordingComspec {
+public:
+    RecordingComspec();
+    ~RecordingComspec();
+    RecordingComspec(const RecordingComspec&) = delete;
+    RecordingComspec& operator=(const RecordingComspec&) = delete;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& log() const { return log_; }
+    const std::filesystem::path& comspec() const { return comspec_; }
+    // The command lines given so far, in order.
+    std::vector<std::string> commands() const;
+    // Waits until `count` have been given, while the terminal runs.
+    bool wait_commands(Terminal& t, std::size_t count) const;
+
+private:
+    std::filesystem::path dir_, log_, comspec_;
+};
 
 }  // namespace e2e

@@ -22,16 +22,6 @@ const std::string kKeyBar = "== Press F1 for Help, PgDn, PgUp, Esc to Quit " + s
 
 class HostTextE2E : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/7qhte2e-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        log_ = dir_ / "commands.log";
-        comspec_ = dir_ / "comspec.sh";
-        std::ofstream(comspec_) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << log_.string() << "'\n";
-        fs::permissions(comspec_, fs::perms::owner_all);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A UTF-8 locale, whatever the test's own; no setting of ours.
     e2e::Launch Program(const std::string& name) const {
         e2e::Launch l;
@@ -42,14 +32,10 @@ protected:
         l.cwd = dir_.string();
         return l;
     }
-    Strings Commands() const {
-        Strings lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    Strings Commands() const { return recorder_.commands(); }
 
-    fs::path dir_, log_, comspec_;
+    e2e::RecordingComspec recorder_;
+    const fs::path &dir_ = recorder_.dir(), &comspec_ = recorder_.comspec();
 };
 
 // The argument arrives in the code page: Ä and ü are one character each,
@@ -91,7 +77,7 @@ TEST_F(HostTextE2E, TypedTextReachesTheInterpreterInUtf8) {
     t.send("\xc3\xa9");       // é
     ASSERT_TRUE(t.wait_text("7QGUI C: é"));
     t.send(keys::alt('O'));
-    ASSERT_TRUE(t.wait_for([&] { return Commands().size() >= 2; }));
+    ASSERT_TRUE(recorder_.wait_commands(t, 2));
     EXPECT_EQ(Commands(), (Strings{"CLS", "7QGUI C: é"}));
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('A'));
