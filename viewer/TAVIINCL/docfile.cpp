@@ -23,11 +23,13 @@ std::optional<ProgramPart> appended_part(int file_number) {
     return part;
 }
 
+DocumentError unreadable_program() { return {false, "The program file cannot be read."}; }
+
 ReadResult read_program_document(int file_number) {
     const std::optional<ProgramPart> part = appended_part(file_number);
     if (!part) {
         ReadResult r;
-        r.error = {false, "The program file cannot be read."};
+        r.error = unreadable_program();
         return r;
     }
     return read_document(part->bytes, part->image_end);

@@ -21,6 +21,8 @@ struct ProgramPart {
 // nullopt when the file is no executable we know, its header is damaged,
 // or it cannot be read.
 std::optional<ProgramPart> appended_part(int file_number);
+// What is said when appended_part has no part to give.
+DocumentError unreadable_program();
 
 // The document read from an open program file: its blocks, header and line
 // offsets, checked against the file's size; the text stays in the file.

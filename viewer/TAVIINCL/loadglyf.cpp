@@ -35,7 +35,7 @@ GlyphResult program_glyph_block(int block_number) {
     const std::optional<ProgramPart> part = appended_part(kDocumentFile);
     if (!part) {
         GlyphResult r;
-        r.error = {false, "The program file cannot be read."};
+        r.error = unreadable_program();
         return r;
     }
     return glyph_block_at(part->bytes, block_number);
