@@ -340,45 +340,57 @@ TEST(Package, WritesTheProgramSafelyBesideItsName) {
     fs::remove_all(dir);
 }
 
+// A folder holding a small viewer and a document, and the tool run over
+// them with the title T: its exit code (-1 when it did not end by itself
+// within the bound) and what it said.
+struct ToolFolder {
+    std::filesystem::path dir;
+    explicit ToolFolder(const std::string& name, const std::string& document = "a line\n")
+        : dir(std::filesystem::temp_directory_path() / ("sevenq_" + name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
+        std::ofstream(dir / "doc.txt", std::ios::binary) << document;
+    }
+    ~ToolFolder() { std::filesystem::remove_all(dir); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    // `viewer` and `output` are names in the folder or absolute paths.
+    int run(const std::string& viewer, const std::string& output, const std::string& extra = "",
+            const std::string& environment = "") const {
+        auto at = [&](const std::string& p) { return p.front() == '/' ? p : path(p); };
+        const std::string command = environment + " timeout 20 '" + std::string(SEVENQ_BIN_DIR) +
+                                    "/textcomp' --viewer '" + at(viewer) + "' --document '" + path("doc.txt") +
+                                    "' --title T --output '" + at(output) + "' " + extra + " 2>'" + path("said") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
+    }
+    std::string said() const { return read_file(path("said")); }
+};
+
 // The tool itself: an LF document comes out byte for byte, with the
 // terminator found or named; a crafted viewer header ends it at once with a
 // message and exit code 1, and nothing is written.
 TEST(TextcompTool, KeepsAnLfDocumentAndRefusesACraftedViewer) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("sevenq_tool_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     const std::string document = "first line\n\nthird, after an empty one\n";
+    const ToolFolder f("tool", document);
     std::string crafted = elftest::sound_elf64();
     elftest::put(crafted, elftest::kShnum, 0, 2);
     elftest::section(crafted, 600, 0, 0, 0, 0x0400000000000001u);
-    {
-        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
-        std::ofstream(dir / "crafted", std::ios::binary) << crafted;
-        std::ofstream(dir / "doc.txt", std::ios::binary) << document;
-    }
-    const std::string tool = std::string(SEVENQ_BIN_DIR) + "/textcomp";
-    auto run = [&](const std::string& viewer, const std::string& extra) {
-        const std::string command = "timeout 20 '" + tool + "' --viewer '" + (dir / viewer).string() +
-                                    "' --document '" + (dir / "doc.txt").string() + "' --title T --output '" +
-                                    (dir / "out").string() + "' " + extra + " 2>'" + (dir / "said").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    std::ofstream(f.path("crafted"), std::ios::binary) << crafted;
     for (const std::string extra : {"", "--terminator LF", "--terminator lf"}) {
-        ASSERT_EQ(run("viewer", extra), 0) << extra << ": " << read_file((dir / "said").string());
-        const std::string out = read_file((dir / "out").string());
+        ASSERT_EQ(f.run("viewer", "out", extra), 0) << extra << ": " << f.said();
+        const std::string out = read_file(f.path("out"));
         tavi::ReadResult r = tavi::read_document(std::string_view(out).substr(800), 800);
         ASSERT_TRUE(r.error.ok) << r.error.message;
         EXPECT_EQ(r.document.terminator, "\n") << extra;
         EXPECT_EQ(out.substr(static_cast<std::size_t>(r.document.text_start)), document) << extra;
-        fs::remove(dir / "out");
+        fs::remove(f.path("out"));
     }
-    EXPECT_EQ(run("viewer", "--terminator LFCR"), 2);   // the usage
-    EXPECT_EQ(run("crafted", ""), 1);
-    EXPECT_NE(read_file((dir / "said").string()).find("damaged"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "out"));
-    fs::remove_all(dir);
+    EXPECT_EQ(f.run("viewer", "out", "--terminator LFCR"), 2);   // the usage
+    EXPECT_EQ(f.run("crafted", "out"), 1);
+    EXPECT_NE(f.said().find("damaged"), std::string::npos);
+    EXPECT_FALSE(fs::exists(f.path("out")));
 }
 
 // The texts the program shows are typed as host text and held in code
@@ -386,15 +398,7 @@ TEST(TextcompTool, KeepsAnLfDocumentAndRefusesACraftedViewer) {
 // stored with the byte 81h; a character without a form there ends the run
 // with a message; under the C locale the bytes stay as typed.
 TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("sevenq_title_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    {
-        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
-        std::ofstream(dir / "doc.txt", std::ios::binary) << "a line\n";
-    }
-    const std::string tool = std::string(SEVENQ_BIN_DIR) + "/textcomp";
+    const ToolFolder f("title");
     const struct Case {
         const char* locale;
         const char* title;
@@ -408,25 +412,20 @@ TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
         {"C.UTF-8", "Price \xE2\x82\xAC", "C:\\", 1, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        fs::remove(dir / "out");
-        const std::string command = "LC_ALL=" + std::string(c.locale) + " timeout 10 '" + tool + "' --viewer '" +
-                                    (dir / "viewer").string() + "' --document '" + (dir / "doc.txt").string() +
-                                    "' --title '" + c.title + "' --program '" + c.program + "' --output '" +
-                                    (dir / "out").string() + "' 2>'" + (dir / "said").string() + "'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << c.title;
-        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.title << ": " << read_file((dir / "said").string());
+        std::filesystem::remove(f.path("out"));
+        const std::string extra = "--title '" + std::string(c.title) + "' --program '" + c.program + "'";
+        EXPECT_EQ(f.run("viewer", "out", extra, "LC_ALL=" + std::string(c.locale)), c.code)
+            << c.title << ": " << f.said();
         if (!c.stored_title) {
-            EXPECT_NE(read_file((dir / "said").string()).find("--title"), std::string::npos);
-            EXPECT_FALSE(fs::exists(dir / "out"));
+            EXPECT_NE(f.said().find("--title"), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(f.path("out")));
             continue;
         }
-        const std::string image = read_file((dir / "out").string()).substr(0, 800);
+        const std::string image = read_file(f.path("out")).substr(0, 800);
         EXPECT_EQ(find_field_value(image, tavi::PatchTitle), fill_value(tavi::PatchTitle, c.stored_title)) << c.title;
         EXPECT_EQ(find_field_value(image, tavi::PatchProgramName), fill_value(tavi::PatchProgramName, c.stored_program))
             << c.program;
     }
-    fs::remove_all(dir);
 }
 
 // Inputs that never end are read no further than the bound; a file up to
@@ -450,37 +449,24 @@ TEST(Package, ReadsAnInputNoFurtherThanItsBound) {
 // to replace. The tool ends at once with a message and exit code 1.
 TEST(TextcompTool, RefusesSpecialFilesAsViewerAndOutput) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("sevenq_special_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    {
-        std::ofstream(dir / "viewer", std::ios::binary) << fake_viewer();
-        std::ofstream(dir / "doc.txt", std::ios::binary) << "a line\n";
-    }
-    const std::string tool = std::string(SEVENQ_BIN_DIR) + "/textcomp";
+    const ToolFolder f("special");
+    fs::create_directories(f.path("folder"));
+    ASSERT_EQ(::mkfifo(f.path("fifo").c_str(), 0600), 0);
     const struct Case {
         std::string viewer, output, said;
     } cases[] = {
-        {(dir / "fifo").string(), (dir / "out").string(), "is not an executable"},
-        {"/dev/zero", (dir / "out").string(), "is not an executable"},
-        {(dir / "viewer").string(), (dir / "fifo").string(), "Cannot replace " + (dir / "fifo").string()},
-        {(dir / "viewer").string(), (dir / "folder").string(), "Cannot replace " + (dir / "folder").string()},
+        {"fifo", "out", "is not an executable"},
+        {"/dev/zero", "out", "is not an executable"},
+        {"viewer", "fifo", "Cannot replace " + f.path("fifo")},
+        {"viewer", "folder", "Cannot replace " + f.path("folder")},
     };
     for (const Case& c : cases) {
-        const std::string command = "timeout 10 '" + tool + "' --viewer '" + c.viewer + "' --document '" +
-                                    (dir / "doc.txt").string() + "' --title T --output '" + c.output + "' 2>'" +
-                                    (dir / "said").string() + "'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << c.viewer << " -> " << c.output;
-        EXPECT_EQ(WEXITSTATUS(status), 1) << c.viewer << " -> " << c.output;
-        EXPECT_NE(read_file((dir / "said").string()).find(c.said), std::string::npos)
-            << read_file((dir / "said").string());
+        EXPECT_EQ(f.run(c.viewer, c.output), 1) << c.viewer << " -> " << c.output;
+        EXPECT_NE(f.said().find(c.said), std::string::npos) << f.said();
     }
-    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
-    EXPECT_TRUE(fs::is_empty(dir / "folder"));
-    EXPECT_FALSE(fs::exists(dir / "out"));
-    fs::remove_all(dir);
+    EXPECT_EQ(fs::status(f.path("fifo")).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_empty(f.path("folder")));
+    EXPECT_FALSE(fs::exists(f.path("out")));
 }
 
 // The packaging tool reads the viewer's header as carefully: a crafted
