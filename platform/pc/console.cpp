@@ -121,7 +121,8 @@ void put_on_screen(char ch) {
 
 // Text for a redirected standard output: lines end in "\n" alone, tabs
 // stay, and the other control bytes (bell, backspace, escape ...) are left
-// out, since they only mean something on a screen.
+// out, since they only mean something on a screen. The rest is host text
+// (an Ü typed in an argument comes back as the host wrote it).
 std::string stdout_form(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -129,7 +130,7 @@ std::string stdout_form(std::string_view text) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte >= 32 || ch == kTab || ch == kLineFeed) out.push_back(ch);
     }
-    return out;
+    return cp437_to_host(out);
 }
 
 bool is_control(char ch) {
@@ -138,12 +139,12 @@ bool is_control(char ch) {
 }
 
 // The pictures of the control bytes for standard output: their characters
-// under a UTF-8 locale, else "?" (a blank for byte 0).
+// under a UTF-8 locale, else "?" (a blank for byte 0); the rest as host text.
 std::string stdout_pictures(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
-        if (!is_control(ch)) out.push_back(ch);
+        if (!is_control(ch)) out += cp437_to_host(std::string_view(&ch, 1));
         else if (host_text_is_utf8()) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(ch)));
         else out.push_back(ch == 0 ? ' ' : '?');
     }

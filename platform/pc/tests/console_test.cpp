@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/pc/console.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/screen.h"
 
@@ -228,6 +229,31 @@ TEST(ConsoleRedirect, TextGoesToStandardOutputUntilTheScreenIsTaken) {
     pf::con::print("on screen");
     EXPECT_EQ(row_text(0), padded("on screen"));
     EXPECT_EQ(pf::headless::stdout_text(), "Usage:\n\tab\n-3 [42]");
+}
+
+// Redirected text is host text: the code page's letters in the locale's
+// UTF-8 (as bytes under any other locale), the control bytes of a quoted
+// name as their pictures.
+TEST(ConsoleRedirect, TextReachesStandardOutputAsHostText) {
+    const bool utf8 = pf::host_text_is_utf8();
+    const struct Case {
+        bool utf8;
+        const char* printed;
+        const char* glyphs;
+    } cases[] = {
+        {true, "Unexpected parameter \"/\xC3\x9C\"\n", "Init file A\xE2\x98\xBA\xC3\xBC.INI\n"},
+        {false, "Unexpected parameter \"/\x9A\"\n", "Init file A?\x81.INI\n"},
+    };
+    for (const Case& c : cases) {
+        pf::set_host_text_utf8(c.utf8);
+        pf::headless::reset({.stdout_redirected = true});
+        pf::con::print_line("Unexpected parameter \"/\x9A\"");
+        EXPECT_EQ(pf::headless::stdout_text(), c.printed) << c.utf8;
+        pf::headless::reset({.stdout_redirected = true});
+        pf::con::print_glyphs_line("Init file A\x01\x81.INI");
+        EXPECT_EQ(pf::headless::stdout_text(), c.glyphs) << c.utf8;
+    }
+    pf::set_host_text_utf8(utf8);
 }
 
 TEST(ConsoleRedirect, NotRedirectedOutputLandsOnTheScreen) {
