@@ -38,20 +38,30 @@ namespace {
 
 void out(std::string_view text) { write_all(STDOUT_FILENO, cp437_to_host(text)); }
 
-// Reads up to the line end; false at the end of input with nothing read.
-bool read_line(std::string& line) {
+// No one types a line this long: an input that goes on without a line end
+// (a device such as /dev/zero) is not read further.
+constexpr std::size_t kMostLineBytes = 65536;
+
+enum class Input { Line, End, Endless };
+
+// Reads up to the line end: End at the end of input with nothing read.
+Input read_line(std::string& line) {
     line.clear();
     char c;
     while (true) {
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return !line.empty();
+        if (n <= 0) {
+            if (line.empty()) return Input::End;
+            break;
+        }
         if (c == '\n') break;
+        if (line.size() == kMostLineBytes) return Input::Endless;
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = host_to_cp437(line);
-    return true;
+    return Input::Line;
 }
 
 // Appends what one read gives, at most `most` bytes; false when it gives
@@ -246,7 +256,10 @@ void interactive() {
     std::string line;
     while (true) {
         out(prompt());
-        if (!read_line(line)) {
+        const Input got = read_line(line);
+        if (got == Input::Endless)
+            out("\nThe input has no line end within " + std::to_string(kMostLineBytes) + " characters: it is not read further.");
+        if (got != Input::Line) {
             out("\n");
             return;
         }

@@ -178,6 +178,16 @@ TEST_F(Shell, EmptyCommandPromptsUntilExit) {
     EXPECT_EQ(run("", "echo end of input"), "C:\\WORK>end of input\nC:\\WORK>\n");
 }
 
+// An input that never ends a line (a device such as /dev/zero) is read no
+// further than a bound: the interpreter says so and ends, holding no more.
+TEST_F(Shell, AnInputWithoutLineEndsIsNotReadForEver) {
+    const std::string out = run("", std::string(70000, '\0') + "\necho after\n");
+    EXPECT_NE(out.find("The input has no line end within 65536 characters"), std::string::npos) << out.substr(0, 200);
+    EXPECT_EQ(out.find("after"), std::string::npos);
+    EXPECT_LT(70000 - stdin_left.find('\n'), 65540u);   // read no further than the bound
+    EXPECT_EQ(run("", std::string(65536, 'x') + "\necho after\n").find("no line end"), std::string::npos);
+}
+
 TEST_F(Shell, CommandsOverTheDosLimitAreRefused) {
     const std::string longest = "ECHO " + std::string(119, 'x');
     bool ok = false;
