@@ -30,6 +30,8 @@ constexpr int kOthers[] = {SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
 
 // How long a command passed an ending gets before SIGKILL.
 constexpr long kCommandGraceMs = 2000;
+// How long, after SIGKILL, the rest of its group gets to be gone.
+constexpr long kKilledGraceMs = 200;
 
 struct Start {
     bool recorded = false;
@@ -69,6 +71,10 @@ void pause_ms(long ms) {
     timespec t{0, ms * 1000000};
     ::nanosleep(&t, nullptr);
 }
+
+// Whether a process of `group` is left (an ended one not yet reaped by
+// its parent counts).
+bool group_left(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -188,17 +194,26 @@ void end_running_command(int sig) {
     if (passed != SIGCONT) ::kill(-group, SIGCONT);   // a stopped command must see it too
     timespec since{};
     ::clock_gettime(CLOCK_MONOTONIC, &since);
+    // The command has ended when its leader is reaped and no process of its
+    // group is left: what it started may outlive the leader for a moment.
+    bool reaped = false;
+    bool killed = false;
     for (;;) {
         int status = 0;
-        const pid_t r = ::waitpid(group, &status, WNOHANG);
-        if (r == group || (r < 0 && errno != EINTR)) break;
-        if (elapsed_ms(since) >= g_start.grace_ms) {
-            ::kill(-group, SIGKILL);
-            while (::waitpid(group, &status, 0) < 0 && errno == EINTR) {
-            }
-            break;
+        if (!reaped) {
+            const pid_t r = ::waitpid(group, &status, WNOHANG);
+            reaped = r == group || (r < 0 && errno != EINTR);
         }
-        pause_ms(10);
+        if (reaped && !group_left(group)) break;
+        const long waited = elapsed_ms(since);
+        if (!killed && waited >= g_start.grace_ms) {
+            ::kill(-group, SIGKILL);
+            killed = true;
+        }
+        // An ended process whose parent never reaps it stays in the group:
+        // past the grace the wait is for the leader only, and a little more.
+        if (killed && reaped && waited >= g_start.grace_ms + kKilledGraceMs) break;
+        pause_ms(killed && !reaped ? 1 : 10);
     }
     hand_terminal(g_command_tty, ::getpgrp());
     g_command_group = 0;

@@ -35,6 +35,29 @@ double now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A small file under /proc, whole; empty when it cannot be read. A process
+// may end between being listed and being read: its files then fail with
+// ESRCH, which a stream turns into an exception.
+std::string read_proc(const std::string& path) {
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n < 0) out.clear();
+            break;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
 std::string utf8(char32_t ch) {
     std::string out;
     pf::append_utf8(out, ch);
@@ -480,7 +503,7 @@ Launch under_shell(Launch l) {
 
 std::optional<pid_t> child_of(pid_t shell) {
     const std::string list = "/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children";
-    std::ifstream in(list);
+    std::istringstream in(read_proc(list));
     long pid = 0;
     if (!(in >> pid) || pid <= 0) return std::nullopt;
     return static_cast<pid_t>(pid);
@@ -492,8 +515,7 @@ std::vector<pid_t> live_processes_of_group(pid_t group) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stat = read_proc(entry.path() / "stat");
         const auto close_paren = stat.rfind(')');
         if (close_paren == std::string::npos) continue;
         std::istringstream fields(stat.substr(close_paren + 1));

@@ -425,6 +425,7 @@ TEST(PlatformE2E, ACommandFindsTheSignalActionsFoundAtStart) {
 // An ending signal while a command runs goes on to the command's whole
 // process group, and a command deaf to it is killed after a short while;
 // then the terminal is given back and the program ends as the signal ends it.
+// A process of the group that outlives its leader is waited for too.
 TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
     struct Case {
         int sig;
@@ -434,6 +435,7 @@ TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
         {SIGHUP, "sleep 30\n"},
         {SIGUSR1, "sleep 30\n"},
         {SIGTERM, "trap '' TERM\nsleep 30\n"},
+        {SIGTERM, "(trap '' TERM; exec sleep 30) &\nwait\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.sig) + " " + c.body);
