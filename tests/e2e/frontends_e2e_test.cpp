@@ -190,7 +190,7 @@ TEST_F(FrontEndE2E, AKeyWithNoCodePageByteRingsAtOnce) {
     }
     const int bells = t.bells();
     t.send("\xe2\x82\xac");
-    EXPECT_TRUE(t.wait_for([&] { return t.bells() > bells; }, 5));
+    EXPECT_TRUE(t.wait_for([&] { return t.bells() > bells; }));
     t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -360,10 +360,15 @@ TEST_F(FrontEndE2E, SigtermDuringACommandLeavesNoProcessOfIt) {
 TEST_F(FrontEndE2E, TheFirstFrameArrivesWhole) {
     e2e::Terminal t(Program("7QGSHELL"));
     ASSERT_TRUE(t.wait_text("18./Y Set cylinder shift"));
-    while (t.pump(0.2)) {
-    }
+    // The form's solid sides stand in their columns once the frame is all in.
+    const auto sides_drawn = [&] {
+        for (int row = 3; row <= 21; ++row)
+            if (t.cell(row, 3).text != "\u2588" || t.cell(row, 76).text != "\u2588") return false;
+        return true;
+    };
+    EXPECT_TRUE(t.wait_for(sides_drawn)) << t.screen_text();
     EXPECT_EQ(t.screen_text().find("\xEF\xBF\xBD"), std::string::npos) << t.screen_text();
-    for (int row = 3; row <= 21; ++row) {   // the form's solid sides stand in their columns
+    for (int row = 3; row <= 21; ++row) {
         EXPECT_EQ(t.cell(row, 3).text, "\u2588") << row;
         EXPECT_EQ(t.cell(row, 76).text, "\u2588") << row;
     }

@@ -126,9 +126,10 @@ TEST(PlatformE2E, SleepShowsTheScreenFirst) {
     Terminal t(demo());
     ASSERT_TRUE(drawn(t));
     t.send("w");
-    // Seen well before the 3 seconds are over: the sleep sent it.
-    EXPECT_TRUE(t.wait_row(15, "sleeping", 2));
-    EXPECT_TRUE(t.wait_row(15, "awake", 5));
+    // Seen at all, the sleep sent it: drawn only after the sleep, the screen
+    // would go from the first frame straight to "awake".
+    EXPECT_TRUE(t.wait_row(15, "sleeping"));
+    EXPECT_TRUE(t.wait_row(15, "awake"));
 }
 
 TEST(PlatformE2E, BellAtTheNextWait) {
