@@ -19,13 +19,7 @@ constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCapitals{{
     {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
 }};
 
-constexpr std::array<unsigned char, 256> make_upper_table() {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    for (const auto& [small, capital] : kCapitals) t[small] = capital;
-    return t;
-}
-constexpr std::array<unsigned char, 256> kUpper = make_upper_table();
+constexpr std::array<unsigned char, 256> kUpper = capitals_table(kCapitals);
 
 // Bytes above 127 are letters and signs of the code page, which DOS allows.
 bool allowed(char c) {

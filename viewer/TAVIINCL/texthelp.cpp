@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/pc/ascii.h"
+
 namespace tavi {
 
 namespace {
@@ -21,14 +23,8 @@ constexpr std::array<std::pair<unsigned char, unsigned char>, 32> kAccentedPairs
     {0xC6, 0xC7}, {0xE4, 0xE5}, {0xE7, 0xE8}, {0xEC, 0xED},
 }};
 
-// Every byte's capital, made once from the rules above.
-constexpr std::array<unsigned char, 256> make_capitals() {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    for (const auto& [from, to] : kAccentedPairs) t[from] = to;
-    return t;
-}
-constexpr std::array<unsigned char, 256> kCapitals = make_capitals();
+// Every byte's capital, made once from the pairs above.
+constexpr std::array<unsigned char, 256> kCapitals = pf::capitals_table(kAccentedPairs);
 
 }  // namespace
 
