@@ -5,7 +5,6 @@
 // console before it takes the screen, and one after. The key s runs the command
 // interpreter (COMSPEC) with the terminal handed over, and then shows "back";
 // the key w shows "sleeping", sleeps 3 seconds and shows "awake".
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "platform/pc/screen.h"
 #include "platform/pc/system.h"
 #include "platform/host/host.h"
+#include "tests/hexdump.h"
 
 namespace {
 
@@ -53,16 +53,6 @@ void clear_row(int row) {
     for (int c = 0; c < pf::kColumns; ++c) pf::screen().put(row, c, pf::Cell{' ', 7});
 }
 
-std::string hex_of(const std::string& key) {
-    std::string out;
-    for (unsigned char c : key) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
-}
-
 // Every byte with itself as the attribute: rows 2 to 9, 32 to a row.
 void draw_table() {
     pf::Screen& s = pf::screen();
@@ -75,7 +65,7 @@ void draw_table() {
 void show_event(const pf::Event& e) {
     if (e.kind == pf::Event::Kind::Key) {
         clear_row(12);
-        text(12, 0, "key " + hex_of(e.key), 7);
+        text(12, 0, "key " + hexdump::of(e.key), 7);
     } else if (e.kind == pf::Event::Kind::Mouse) {
         clear_row(13);
         text(13, 0, "mouse " + std::to_string(e.row) + " " + std::to_string(e.col) + (e.left ? " L" : "") +

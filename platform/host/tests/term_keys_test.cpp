@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc/keyboard.h"
+#include "tests/hexdump.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ std::vector<Event> decode(const std::string& bytes) {
     d.flush(out);
     EXPECT_FALSE(d.pending());
     return {out.begin(), out.end()};
-}
-
-std::string hex(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
 }
 
 struct KeyCase {
@@ -111,9 +102,9 @@ TEST(KeyDecoder, EveryKeyFromXtermAndTmux) {
     for (const KeyCase& k : kKeys) {
         for (const std::string* bytes : {&k.xterm, &k.tmux}) {
             const std::vector<Event> got = decode(*bytes);
-            ASSERT_EQ(got.size(), 1u) << k.name << " from " << hex(*bytes);
+            ASSERT_EQ(got.size(), 1u) << k.name << " from " << hexdump::of(*bytes);
             EXPECT_EQ(got[0].kind, Event::Kind::Key) << k.name;
-            EXPECT_EQ(hex(got[0].key), hex(k.expected)) << k.name << " from " << hex(*bytes);
+            EXPECT_EQ(hexdump::of(got[0].key), hexdump::of(k.expected)) << k.name << " from " << hexdump::of(*bytes);
         }
     }
 }
@@ -132,8 +123,8 @@ TEST(KeyDecoder, LinuxConsoleRxvtAndApplicationModeForms) {
     };
     for (const auto& [bytes, expected] : cases) {
         const std::vector<Event> got = decode(bytes);
-        ASSERT_EQ(got.size(), 1u) << hex(bytes);
-        EXPECT_EQ(hex(got[0].key), hex(expected)) << hex(bytes);
+        ASSERT_EQ(got.size(), 1u) << hexdump::of(bytes);
+        EXPECT_EQ(hexdump::of(got[0].key), hexdump::of(expected)) << hexdump::of(bytes);
     }
 }
 
@@ -168,18 +159,18 @@ TEST(KeyDecoder, UnfinishedSequencesAfterTheDelay) {
     };
     for (const auto& [bytes, expected] : cases) {
         const std::vector<Event> got = decode(bytes);
-        ASSERT_EQ(got.size(), expected.size()) << hex(bytes);
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(hex(got[i].key), hex(expected[i])) << hex(bytes);
+        ASSERT_EQ(got.size(), expected.size()) << hexdump::of(bytes);
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(hexdump::of(got[i].key), hexdump::of(expected[i])) << hexdump::of(bytes);
     }
 }
 
 TEST(KeyDecoder, EscRightBeforeAMouseReportStaysAKey) {
     for (const std::string bytes : {"\x1b\x1b[<35;10;5M", "\x1b\x1b[M#\x22\x21"}) {
         const std::vector<Event> got = decode(bytes);
-        ASSERT_EQ(got.size(), 2u) << hex(bytes);
+        ASSERT_EQ(got.size(), 2u) << hexdump::of(bytes);
         EXPECT_EQ(got[0].kind, Event::Kind::Key);
         EXPECT_EQ(got[0].key, "\x1b");
-        EXPECT_EQ(got[1].kind, Event::Kind::Mouse) << hex(bytes);
+        EXPECT_EQ(got[1].kind, Event::Kind::Mouse) << hexdump::of(bytes);
     }
 }
 
@@ -218,8 +209,8 @@ TEST(KeyDecoder, ACharacterWithoutACodePageByteIsRefused) {
         std::deque<Event> out;
         d.feed(c.bytes, out);
         d.flush(out);
-        EXPECT_EQ(d.take_refused(), c.refused) << hex(c.bytes);
-        EXPECT_FALSE(d.take_refused()) << hex(c.bytes);
+        EXPECT_EQ(d.take_refused(), c.refused) << hexdump::of(c.bytes);
+        EXPECT_FALSE(d.take_refused()) << hexdump::of(c.bytes);
     }
     // Split across two reads, the character is still one refusal.
     pf::term::KeyDecoder d;
@@ -256,12 +247,12 @@ TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
     for (const Step& s : steps) {
         std::deque<Event> out;
         d.feed(s.bytes, out);
-        ASSERT_EQ(out.size(), 1u) << hex(s.bytes);
+        ASSERT_EQ(out.size(), 1u) << hexdump::of(s.bytes);
         EXPECT_EQ(out[0].kind, Event::Kind::Mouse);
-        EXPECT_EQ(out[0].row, s.row) << hex(s.bytes);
-        EXPECT_EQ(out[0].col, s.col) << hex(s.bytes);
-        EXPECT_EQ(out[0].left, s.left) << hex(s.bytes);
-        EXPECT_EQ(out[0].right, s.right) << hex(s.bytes);
+        EXPECT_EQ(out[0].row, s.row) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].col, s.col) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].left, s.left) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].right, s.right) << hexdump::of(s.bytes);
     }
     std::deque<Event> wheel;
     d.feed("\x1b[<64;3;3M", wheel);
