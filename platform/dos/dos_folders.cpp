@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -66,23 +67,35 @@ bool trusted(const Kept& k, const struct stat& sb, bool utf8) {
 }
 
 // Every entry of the folder, in the order the host gives them, with the
-// type the listing tells (no stat per entry). False when it cannot be read.
+// type the listing tells (no stat per entry). The host's records are read
+// straight into one large buffer, a few calls for a folder of thousands of
+// names, and each name is taken from it in place. False when it cannot be
+// read.
 bool list(const std::string& host_dir, FolderNames& out) {
     const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
+    // One buffer for every listing: the cache is used from one thread.
+    static constexpr std::size_t kListBytes = 128 * 1024;
+    alignas(8) static char records[kListBytes];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, records, kListBytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(records + at);
+            at += e->d_reclen;
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            out.hosts.add(name);
+            out.types.push_back(e->d_type);
+        }
     }
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
-        out.hosts.add(name);
-        out.types.push_back(e->d_type);
-    }
-    ::closedir(dir);
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 void drop_oldest(Cache& c) {
