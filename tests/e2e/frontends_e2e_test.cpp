@@ -143,9 +143,10 @@ TEST_F(FrontEndE2E, SevenQGShellClicksActOnTheRelease) {
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_text("1. /DD Double density"));
     ASSERT_TRUE(t.wait_text("7QGUI C:"));
-    const std::pair<int, int> go = find_on_screen(t, " GO ");
+    // The first frame comes in pieces: GO may stand below what has come.
+    std::pair<int, int> go;
+    ASSERT_TRUE(t.wait_for([&] { return (go = find_on_screen(t, " GO ")).first >= 0; })) << t.screen_text();
     const int go_row = go.first, go_col = go.second + 1;
-    ASSERT_GE(go_row, 0) << t.screen_text();
     // Dragged over the /DD box, then released there.
     t.send(keys::mouse_drag(8, 20) + keys::mouse_drag(8, 21) + keys::mouse_release(8, 21));
     // Down on GO, slid off, released on the /DD box's row.

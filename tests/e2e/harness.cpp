@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/pc/cp437.h"
 
@@ -537,9 +538,15 @@ std::string modes_not_given_back(const Terminal& t) {
     return out;
 }
 
+std::filesystem::path make_temp_dir() {
+    char pattern[] = "/tmp/7qXXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    return made;
+}
+
 RecordingComspec::RecordingComspec() {
-    char pattern[] = "/tmp/7qe2e-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
+    dir_ = make_temp_dir();
     log_ = dir_ / "commands.log";
     comspec_ = dir_ / "comspec.sh";
     std::ofstream(comspec_) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << log_.string() << "'\n";

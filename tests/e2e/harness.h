@@ -168,6 +168,13 @@ std::vector<pid_t> live_processes_of_group(pid_t group);
 // the cursor shown, no mouse reporting, the primary screen. Empty when all is.
 std::string modes_not_given_back(const Terminal& t);
 
+// A new empty folder in /tmp for one test (the test removes it). Its name
+// is a valid DOS name of its own (eight characters), so the programs give
+// it the same DOS name whatever else /tmp holds; a longer one would get a
+// NAME~N alias whose number changes as other tests' folders come and go,
+// and a path held in DOS form would then lead to another test's folder.
+std::filesystem::path make_temp_dir();
+
 // A folder of the test's own, gone at the end, with a command interpreter
 // in it (for COMSPEC) that writes each command line it is given (what
 // follows /C) as a line of its log.

@@ -90,8 +90,7 @@ void PrintTo(const Road& road, std::ostream* os) { *os << road.shell; }
 class HelpRoadE2E : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/7qhre2e-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = e2e::make_temp_dir();
         fs::create_directory(dir_ / "work");
     }
     void TearDown() override { fs::remove_all(dir_); }

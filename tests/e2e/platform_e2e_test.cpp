@@ -298,10 +298,7 @@ TEST(PlatformE2E, AdapterFollowsTheTerminalHeight) {
 // A folder of its own for one test, removed at the end.
 struct TempDir {
     std::filesystem::path path;
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "platform_e2e.XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
+    TempDir() : path(e2e::make_temp_dir()) {}
     ~TempDir() { std::filesystem::remove_all(path); }
     std::string script(const std::string& name, const std::string& body) {
         const auto file = path / name;

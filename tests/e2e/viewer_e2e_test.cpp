@@ -111,8 +111,7 @@ void expect_given_back(const Terminal& t) {
 class ViewerE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/7qve2e-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = e2e::make_temp_dir();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -218,7 +217,7 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     const fs::path out = dir_ / "OUT.TXT";
     std::string want;
     for (std::size_t k = 43; k <= 65; ++k) want += lines[k - 1] + "\r\n";
-    EXPECT_TRUE(t.wait_for([&] { return read_file(out) == want; })) << read_file(out);
+    EXPECT_TRUE(t.wait_for([&] { return read_file(out) == want; })) << read_file(out) << "\n" << t.screen_text();
     ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines))));
 
     t.send(keys::f(1));
