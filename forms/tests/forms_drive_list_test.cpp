@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/pc/cp437.h"
 #include "platform/pc/keyboard.h"
 
 namespace formstest {
@@ -72,6 +73,22 @@ TEST_F(DriveListTest, DropDownShowsTheItemsInLetterOrder) {
 TEST_F(DriveListTest, LabelsOnlyUnderDosThree) {
     ::setenv("SEVENQ_DOSVER", "2.10", 1);
     EXPECT_EQ(drive(), "C:");
+}
+
+// A label and a network name from the settings are host text: the items
+// show their letters in the code page.
+TEST_F(DriveListTest, ItemsFromTheSettingsShowTheirLettersInTheCodePage) {
+    pf::set_host_text_utf8(true);
+    ::setenv("SEVENQ_DRIVE_E", (root.string() + ";fixed;M\xc3\x9cLL.DSK").c_str(), 1);
+    ::setenv("SEVENQ_DRIVE_F", (root.string() + ";network;;\\\\S\xc3\x89RVER\\\xc3\xa9t\xc3\xa9").c_str(), 1);
+    pf::dos::reset_drives();
+    ::unsetenv("SEVENQ_DRIVE_E");
+    ::unsetenv("SEVENQ_DRIVE_F");
+    pf::dos::set_current_drive('E');
+    EXPECT_EQ(drive(), "E: [M\x9aLLDSK]");
+    forms::UnloadForm(form);
+    pf::dos::set_current_drive('F');
+    EXPECT_EQ(drive(), "F: [\\\\S\x90RVER\\\x82t\x82]");
 }
 
 TEST_F(DriveListTest, ChoosingAnotherDriveRaisesChange) {

@@ -42,7 +42,9 @@ std::string absolute_host(const std::string& path) {
     return abs;
 }
 
-// SEVENQ_DRIVE_<L> = host directory;kind;label;network name;current directory
+// SEVENQ_DRIVE_<L> = host directory;kind;label;network name;current directory.
+// The label, the network name and the current directory are host text; the
+// host directory is a host path and stays one.
 std::optional<Drive> drive_setting(char letter) {
     const std::string value = setting(std::string("DRIVE_") + letter);
     if (value.empty()) return std::nullopt;
@@ -53,9 +55,9 @@ std::optional<Drive> drive_setting(char letter) {
     d.host_dir = absolute_host(field(0));
     d.kind = kind_named(field(1), DriveKind::Fixed);
     d.has_medium = !d.host_dir.empty();
-    d.label = field(2);
-    d.network_name = field(3);
-    d.current_dir = field(4);
+    d.label = host_to_cp437(field(2));
+    d.network_name = host_to_cp437(field(3));
+    d.current_dir = host_to_cp437(field(4));
     return d;
 }
 
@@ -213,18 +215,25 @@ void set_default_current(Drive& d) {
     d.current_dir.clear();
 }
 
-// The host directory of a current directory from the settings; the root
-// when it names none.
-std::string settings_current_host(const Drive& d, const std::string& dos_dir) {
-    std::string dir = d.host_dir;
+// The host directory of a current directory from the settings (DOS form,
+// below the drive's root `host_root`); nullopt when it names no folder.
+std::optional<std::string> settings_current_host(const std::string& host_root, const std::string& dos_dir) {
+    std::string dir = host_root;
     for (const auto& part : split_at(slashes_to_backslashes(dos_dir), '\\')) {
         if (part.empty()) continue;
         const auto host = find_entry(dir, part);
-        if (!host || !is_host_dir(join_host(dir, *host))) return d.host_dir;
+        if (!host || !is_host_dir(join_host(dir, *host))) return std::nullopt;
         dir = join_host(dir, *host);
     }
     return dir;
 }
+
+// The start's check of a drive setting: its current directory, as the
+// setting writes it, names a folder on the drive.
+bool names_a_folder(const std::string& host_dir, const std::string& current_dir) {
+    return settings_current_host(absolute_host(host_dir), host_to_cp437(current_dir)).has_value();
+}
+[[maybe_unused]] const bool kCurrentDirChecked = (set_current_dir_check(names_a_folder), true);
 
 // The program's DOS path is made anew for a new drive map.
 void forget_program_path() {
@@ -251,7 +260,9 @@ void load_settings() {
             set_default_current(*d);
             continue;
         }
-        d->current_host = settings_current_host(*d, d->current_dir);
+        // The start has refused one that names no folder; a drive map made
+        // again later (a test's) keeps the root then.
+        d->current_host = settings_current_host(d->host_dir, d->current_dir).value_or(d->host_dir);
         d->current_dir = dos_below(*d, d->current_host).value_or("");
     }
     st.current = 'C';

@@ -24,6 +24,8 @@ int setting_word(const std::string& name, Words words) {
 
 namespace {
 
+CurrentDirCheck g_current_dir_check = nullptr;
+
 bool digits(std::string_view s, std::size_t most) {
     if (s.empty() || s.size() > most) return false;
     for (char c : s)
@@ -87,8 +89,14 @@ std::string check_printer_wait(const std::string& value) {
 
 std::string check_drive(const std::string& value) {
     const auto f = split_at(value, ';');
+    const std::string form = "hostdir;kind;label;netname;curdir";
     const bool good = f.size() <= 5 && (f.size() < 2 || f[1].empty() || word_index(f[1], kDriveKindWords) >= 0);
-    return good ? "" : "hostdir;kind;label;netname;curdir with the kind " + words_text(kDriveKindWords);
+    if (!good) return form + " with the kind " + words_text(kDriveKindWords);
+    // A drive without a medium has no folders to look in.
+    const bool curdir = f.size() == 5 && !f[0].empty() && !f[4].empty();
+    if (curdir && g_current_dir_check && !g_current_dir_check(f[0], f[4]))
+        return form + " with a curdir that names a folder on the drive";
+    return "";
 }
 
 struct Rule {
@@ -108,6 +116,8 @@ std::vector<Rule> rules() {
 }
 
 }  // namespace
+
+void set_current_dir_check(CurrentDirCheck check) { g_current_dir_check = check; }
 
 bool parse_dos_version(std::string_view text, int& major, int& minor) {
     const auto dot = text.find('.');

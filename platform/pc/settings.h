@@ -39,6 +39,13 @@ bool parse_dos_version(std::string_view text, int& major, int& minor);
 // kPrinterWaitSeconds ("0.5"): false when the text is none.
 bool parse_printer_wait(std::string_view text, double& seconds);
 
+// Whether a drive setting's current directory (as the setting writes it)
+// names a folder on the drive over `host_dir`. Only the DOS layer can tell,
+// by the DOS names of the folders on the way: it puts its answer here when
+// it is part of the program. Without one, every current directory passes.
+using CurrentDirCheck = bool (*)(const std::string& host_dir, const std::string& current_dir);
+void set_current_dir_check(CurrentDirCheck check);
+
 // The first setting whose value it does not take, as one line naming the
 // setting, the value and what it takes; empty when every value is good.
 std::string settings_problem();

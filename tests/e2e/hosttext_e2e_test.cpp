@@ -104,6 +104,25 @@ TEST_F(HostTextE2E, MouseOffInAnyCase) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A drive's current directory from the settings is host text: our
+// interpreter's prompt shows the folder's DOS name in the code page.
+TEST_F(HostTextE2E, ADrivesCurrentDirectoryFromTheSettingsInUtf8) {
+    fs::create_directories(dir_ / "d" / "M\xc3\xbcller");
+    e2e::Launch l = Program("7QF12HLP");
+    l.env = {{"LANG", "C.UTF-8"}, {"SEVENQ_MOUSE", "off"}, {"SEVENQ_CURRENT_DRIVE", "D"},
+             {"SEVENQ_DRIVE_D", (dir_ / "d").string() + ";;;;\\M\xc3\xbcller"}};
+    l.unset.push_back("COMSPEC");
+    l.cwd = "/";
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_for([&] { return t.row_bytes(0) == kKeyBar; })) << t.screen_text();
+    t.send(keys::alt('J'));
+    ASSERT_TRUE(t.wait_text("D:\\M\xc3\x9cLLER>")) << t.screen_text();
+    t.send("exit\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.row_bytes(0) == kKeyBar; })) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // One line, exit code 255, and the terminal never taken: no alternate
 // screen, no mouse reporting, line input and echo as they were.
 TEST_F(HostTextE2E, ABadSettingEndsAtOnceWithOneLine) {
@@ -117,6 +136,8 @@ TEST_F(HostTextE2E, ABadSettingEndsAtOnceWithOneLine) {
         {"7QF12HLP", "SEVENQ_ADAPTER", "junk", "MDA, CGA, EGA or VGA."},
         {"7QFSHELL", "SEVENQ_MOUSE", "no", "ON or OFF."},
         {"7QG1HLP", "SEVENQ_DOSVER", "junk", "a version such as 6.22 or 3.30."},
+        {"7QGSHELL", "SEVENQ_DRIVE_D", ".;;;;\\NOPE",
+         "hostdir;kind;label;netname;curdir with a curdir that names a folder on the drive."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.name);
@@ -126,8 +147,15 @@ TEST_F(HostTextE2E, ABadSettingEndsAtOnceWithOneLine) {
         EXPECT_EQ(t.wait_exit(), 255);
         while (t.pump(0.1)) {
         }
-        EXPECT_EQ(t.row_text(0), std::string(c.name) + "=" + c.value + " is not a value it takes: " + c.takes);
-        EXPECT_EQ(t.row_text(1), "");
+        // The one line, as the terminal wraps it.
+        const std::string line = std::string(c.name) + "=" + c.value + " is not a value it takes: " + c.takes;
+        const int rows = static_cast<int>(line.size() + t.cols() - 1) / t.cols();
+        for (int r = 0; r < rows; ++r) {
+            std::string part = line.substr(r * t.cols(), t.cols());
+            part.erase(part.find_last_not_of(' ') + 1);   // as a row reads back
+            EXPECT_EQ(t.row_text(r), part);
+        }
+        EXPECT_EQ(t.row_text(rows), "");
         EXPECT_EQ(e2e::modes_not_given_back(t), "");
         EXPECT_EQ(t.received().find("\x1b[?1049h"), std::string::npos);
         EXPECT_EQ(t.received().find("\x1b[?100"), std::string::npos);

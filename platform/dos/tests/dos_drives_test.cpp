@@ -4,6 +4,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/settings.h"
 #include "platform/dos/tests/dos_world.h"
 
 namespace {
@@ -63,6 +65,88 @@ TEST(Drives, SettingsMapADriveWithLabelKindAndCurrentDirectory) {
     EXPECT_EQ(n->kind, DriveKind::Network);
     EXPECT_EQ(n->network_name, "\\\\SERVER\\SHARE");
     EXPECT_EQ(pf::dos::current_dir('N'), "");
+}
+
+// The label, the network name and the current directory of a drive
+// setting are host text, taken in the code page; the host directory is a
+// host path as it is. Under a locale that is not UTF-8 the bytes pass.
+TEST(Drives, ASettingsTextFieldsAreTakenInTheCodePage) {
+    const struct {
+        bool utf8;
+        const char* fields;   // after the host directory
+        const char* label;
+        const char* network_name;
+        const char* current_dir;
+    } cases[] = {
+        {true, ";fixed;M\xc3\x9cLL", "M\x9aLL", "", ""},
+        {true, ";network;;\\\\S\xc3\x89RVER\\\xc3\xa9t\xc3\xa9", "", "\\\\S\x90RVER\\\x82t\x82", ""},
+        {true, ";;;;\\M\xc3\xbcller", "", "", "M\x9aLLER"},
+        {true, ";;;;m\xc3\x9cller\\Caf\xc3\xa9", "", "", "M\x9aLLER\\CAF\x90"},
+        {true, ";;\xe2\x82\xac;", "?", "", ""},   // no code-page form
+        {false, ";;M\x9aLL", "M\x9aLL", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        dostest::World w;
+        unset_drive_settings(w);
+        pf::set_host_text_utf8(c.utf8);
+        // The host directory's own letters beyond ASCII stay as the host has them.
+        const std::string root = w.dir("Dr\xc3\xa9");
+        w.dir("Dr\xc3\xa9/M\xc3\xbcller/Caf\xc3\xa9");
+        w.env("SEVENQ_DRIVE_D", root + c.fields);
+        pf::dos::reset_drives();
+        const auto d = pf::dos::drive('D');
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->host_dir, root);
+        EXPECT_EQ(d->label, c.label);
+        EXPECT_EQ(d->network_name, c.network_name);
+        EXPECT_EQ(pf::dos::current_dir('D'), c.current_dir);
+        pf::set_host_text_utf8(true);
+    }
+}
+
+// The current directory a drive setting gives must name a folder on that
+// drive (through the DOS names, aliases included, in any case); a drive
+// without a medium has none to check.
+TEST(Drives, ASettingsCurrentDirectoryMustNameAFolder) {
+    dostest::World w;
+    unset_drive_settings(w);
+    pf::set_host_text_utf8(true);
+    const std::string d = w.dir("d");
+    w.dir("d/Docs/project-1.2.3");
+    w.dir("d/M\xc3\xbcller");
+    w.file("d/Docs/notes.txt");
+    const struct {
+        const char* fields;
+        bool good;
+    } cases[] = {
+        {";;;;\\DOCS", true},
+        {";;;;docs\\projec~1.3", true},
+        {";;;;/Docs/project-1.2.3/", true},
+        {";;;;\\M\xc3\xbcller", true},
+        {";;;;\\", true},
+        {";;;;", true},
+        {";;;;\\NOPE", false},
+        {";;;;DOCS\\NOPE", false},
+        {";;;;\\DOCS\\NOTES.TXT", false},   // a file is no folder
+        {";;;;\\MULLER", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        w.env("SEVENQ_DRIVE_D", d + c.fields);
+        const std::string problem = pf::settings_problem();
+        if (c.good) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_EQ(problem, "SEVENQ_DRIVE_D=" + d + c.fields +
+                               " is not a value it takes: hostdir;kind;label;netname;curdir with a curdir that "
+                               "names a folder on the drive.");
+    }
+    w.env("SEVENQ_DRIVE_D", d + "-gone;;;;\\DOCS");
+    EXPECT_NE(pf::settings_problem(), "");
+    w.env("SEVENQ_DRIVE_D", ";removable;;;\\DOCS");
+    EXPECT_EQ(pf::settings_problem(), "");
 }
 
 // The kind of a drive setting: named in any case, or left out, which makes
