@@ -5,23 +5,18 @@
 
 namespace pf::term {
 
-bool terminal_has_mouse(int fd) {
+Description terminal_description(int fd) {
+    Description d;
     int err = 0;
-    if (setupterm(nullptr, fd, &err) != OK) return false;
-    char name[] = "kmous";
-    const char* s = tigetstr(name);
-    const bool has = s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0';
+    if (setupterm(nullptr, fd, &err) != OK) return d;
+    char mouse_key[] = "kmous";
+    const char* s = tigetstr(mouse_key);
+    d.mouse = s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0';
+    char colours[] = "colors";
+    const int n = tigetnum(colours);
+    d.colours = n > 0 ? n : 0;
     del_curterm(cur_term);
-    return has;
-}
-
-int terminal_colours(int fd) {
-    int err = 0;
-    if (setupterm(nullptr, fd, &err) != OK) return 0;
-    char name[] = "colors";
-    const int n = tigetnum(name);
-    del_curterm(cur_term);
-    return n > 0 ? n : 0;
+    return d;
 }
 
 }  // namespace pf::term

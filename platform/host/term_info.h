@@ -4,10 +4,12 @@
 
 namespace pf::term {
 
-// The description declares mouse support (its key kmous).
-bool terminal_has_mouse(int fd);
-// The number of colours the description declares (its number colors), 0
-// when it says none.
-int terminal_colours(int fd);
+struct Description {
+    bool mouse = false;   // it declares mouse support (its key kmous)
+    int colours = 0;      // the number of colours it declares (its number colors), 0 when none
+};
+
+// The terminal's description, loaded once; all false and 0 when there is none.
+Description terminal_description(int fd);
 
 }  // namespace pf::term

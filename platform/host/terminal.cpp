@@ -542,8 +542,9 @@ std::unique_ptr<Backend> make_terminal_backend(Place place) {
     const int fd = g_tty.fd;
     int rows = 24, cols = 80;
     terminal_size(fd, rows, cols);
-    const bool mouse = setting_word("MOUSE", kMouseWords) != 1 && term::terminal_has_mouse(fd);
-    const term::ColourDepth depth = term::colour_depth(term::terminal_colours(fd), std::getenv("COLORTERM"));
+    const term::Description described = term::terminal_description(fd);
+    const bool mouse = setting_word("MOUSE", kMouseWords) != 1 && described.mouse;
+    const term::ColourDepth depth = term::colour_depth(described.colours, std::getenv("COLORTERM"));
     screen().set_adapter(adapter_for(rows));
     mouse::set_available(mouse ? 2 : 0);
     return std::make_unique<TerminalBackend>(place, mouse, depth);
