@@ -117,11 +117,29 @@ struct Handler {
 };
 constexpr Handler kJobHandlers[] = {{SIGTSTP, on_stop}, {SIGCONT, on_continue}, {SIGWINCH, on_resize}};
 
-// Handlers go only where the caller did not ask for the signal to be ignored.
+// The program's actions: an ending, a write to a closed pipe, the job
+// control signals. Made once, before the handlers go in.
+struct Actions {
+    struct sigaction end {};
+    struct sigaction pipe {};
+    struct sigaction job[std::size(kJobHandlers)] {};
+};
+Actions g_actions;
+
+const struct sigaction* action_for(int sig) {
+    if (sig == SIGPIPE) return &g_actions.pipe;
+    for (std::size_t i = 0; i < std::size(kJobHandlers); ++i)
+        if (kJobHandlers[i].sig == sig) return &g_actions.job[i];
+    for (int e : signals::ending())
+        if (e == sig) return &g_actions.end;
+    return nullptr;
+}
+
+// Handlers go only where the caller did not ask for the signal to be
+// ignored; each goes in as the action found at start is read.
 void install_handlers() {
-    signals::record_start();
     g_tty.stop_outright = ::getpgrp() == ::getsid(0);
-    struct sigaction sa {};
+    struct sigaction& sa = g_actions.end;
     // One ending at a time; SIGTTOU held, so a background group still
     // gives the modes back.
     sigemptyset(&sa.sa_mask);
@@ -130,19 +148,16 @@ void install_handlers() {
     sigaddset(&sa.sa_mask, SIGTTOU);
     sa.sa_handler = on_end;
     sa.sa_flags = SA_RESETHAND;
-    for (int sig : signals::ending())
-        if (!signals::ignored_at_start(sig)) ::sigaction(sig, &sa, nullptr);
     // A write to a closed pipe is a failed write, not the end.
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = SIG_IGN;
-    sa.sa_flags = 0;
-    ::sigaction(SIGPIPE, &sa, nullptr);
-    sa.sa_flags = SA_RESTART;
-    for (const Handler& h : kJobHandlers) {
-        if (signals::ignored_at_start(h.sig)) continue;
-        sa.sa_handler = h.run;
-        ::sigaction(h.sig, &sa, nullptr);
+    sigemptyset(&g_actions.pipe.sa_mask);
+    g_actions.pipe.sa_handler = SIG_IGN;
+    g_actions.pipe.sa_flags = 0;
+    for (std::size_t i = 0; i < std::size(kJobHandlers); ++i) {
+        sigemptyset(&g_actions.job[i].sa_mask);
+        g_actions.job[i].sa_handler = kJobHandlers[i].run;
+        g_actions.job[i].sa_flags = SA_RESTART;
     }
+    signals::record_start(action_for);
 }
 
 // The actions found at start back, but SIGPIPE: it stays ignored to the

@@ -78,17 +78,35 @@ bool group_left(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; 
 
 }  // namespace
 
-void record_start() {
+void record_start(ActionFor action_for) {
     auto& s = g_start;
-    if (s.recorded) return;
     list_ending();
+    if (s.recorded) {
+        if (!action_for) return;
+        const auto put = [&](int sig) {
+            const struct sigaction* own = action_for(sig);
+            if (own && !ignored_at_start(sig)) ::sigaction(sig, own, nullptr);
+        };
+        for (std::size_t i = 0; i < s.ending_count; ++i) put(s.ending[i]);
+        for (int sig : kOthers) put(sig);
+        return;
+    }
+    // Held while the actions change: a signal that comes meanwhile waits,
+    // and one that stays ignored is dropped as it would have been.
+    sigset_t all;
+    sigfillset(&all);
+    if (action_for) ::sigprocmask(SIG_BLOCK, &all, &s.mask);
+    else ::sigprocmask(SIG_SETMASK, nullptr, &s.mask);
     const auto record = [&](int sig) {
         if (sig <= 0 || sig >= NSIG) return;
-        s.known[sig] = ::sigaction(sig, nullptr, &s.action[sig]) == 0;
+        const struct sigaction* own = action_for ? action_for(sig) : nullptr;
+        s.known[sig] = ::sigaction(sig, own, &s.action[sig]) == 0;
+        if (own && s.known[sig] && s.action[sig].sa_handler == SIG_IGN && own->sa_handler != SIG_IGN)
+            ::sigaction(sig, &s.action[sig], nullptr);
     };
     for (std::size_t i = 0; i < s.ending_count; ++i) record(s.ending[i]);
     for (int sig : kOthers) record(sig);
-    ::sigprocmask(SIG_SETMASK, nullptr, &s.mask);
+    if (action_for) ::sigprocmask(SIG_SETMASK, &s.mask, nullptr);
     // Tests shorten the grace so that the SIGKILL is seen without a long wait.
     const std::string grace = setting("TEST_COMMAND_GRACE_MS");
     if (!grace.empty()) s.grace_ms = std::clamp(std::atol(grace.c_str()), 0L, kCommandGraceMs);

@@ -11,9 +11,15 @@
 
 namespace pf::signals {
 
+// The program's own action for a signal, nullptr where it keeps the one
+// found at start.
+using ActionFor = const struct sigaction* (*)(int sig);
 // Records the action and mask found at start for every signal the program
-// may change. Called once, first thing; later calls do nothing.
-void record_start();
+// may change. Called once, first thing; later calls only put the actions.
+// With `action_for`, each signal's own action is put in the same step as
+// its old one is read, with every signal held meanwhile; one found ignored
+// stays ignored (but where its own action is to ignore it).
+void record_start(ActionFor action_for = nullptr);
 // Found ignored at start: the caller's choice holds, no handler goes over it.
 bool ignored_at_start(int sig);
 // Every signal whose default action ends the process, but SIGKILL (which
