@@ -6,7 +6,8 @@
 // prompt, its messages) goes straight to standard output, typed lines come
 // from standard input one byte at a time (so a program it starts gets the
 // rest), and PAUSE reads one key with the terminal in raw mode. At the end
-// of input the prompt ends as EXIT would. Inside, its text is code page
+// of input the prompt ends as EXIT would; Ctrl-C at the prompt drops the
+// typed line for a fresh prompt. Inside, its text is code page
 // 437, as the command lines it is given; what it writes and reads, and the
 // arguments of the programs it starts, are the host's text.
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/ignored_signals.h"
 #include "platform/pc/input.h"
+#include "platform/pc/signals.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
 
@@ -42,13 +44,63 @@ void out(std::string_view text) { write_all(STDOUT_FILENO, cp437_to_host(text));
 // (a device such as /dev/zero) is not read further.
 constexpr std::size_t kMostLineBytes = 65536;
 
-enum class Input { Line, End, Endless };
+enum class Input { Line, End, Endless, Interrupted };
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void note_interrupt(int) { g_interrupted = 1; }
+
+// While this lives, Ctrl-C at the terminal (SIGINT, otherwise ignored
+// while the interpreter runs) ends a wait for input: the terminal has
+// thrown the typed line away, and a fresh prompt follows. SIGINT waits
+// outside that wait, so none comes between a look at the flag and the
+// read. A SIGINT the caller had ignored at start stays ignored.
+class InterruptibleInput {
+public:
+    InterruptibleInput() {
+        g_interrupted = 0;
+        if (signals::ignored_at_start(SIGINT)) return;
+        struct sigaction catcher {};
+        catcher.sa_handler = note_interrupt;
+        sigemptyset(&catcher.sa_mask);
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        ::sigprocmask(SIG_BLOCK, &held, &old_mask_);
+        ::sigaction(SIGINT, &catcher, &old_action_);
+        active_ = true;
+    }
+    ~InterruptibleInput() {
+        if (!active_) return;
+        // The old action first: a SIGINT still waiting is then dropped.
+        ::sigaction(SIGINT, &old_action_, nullptr);
+        ::sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+    }
+    InterruptibleInput(const InterruptibleInput&) = delete;
+    InterruptibleInput& operator=(const InterruptibleInput&) = delete;
+
+    // Waits until input can be read: false when SIGINT came first.
+    bool wait() const {
+        if (!active_) return true;
+        sigset_t open = old_mask_;
+        sigdelset(&open, SIGINT);
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        while (!g_interrupted && ::ppoll(&in, 1, nullptr, &open) < 0 && errno == EINTR) {
+        }
+        return !g_interrupted;
+    }
+
+private:
+    bool active_ = false;
+    struct sigaction old_action_ {};
+    sigset_t old_mask_ {};
+};
 
 // Reads up to the line end: End at the end of input with nothing read.
-Input read_line(std::string& line) {
+Input read_line(std::string& line, const InterruptibleInput& interrupts) {
     line.clear();
     char c;
     while (true) {
+        if (!interrupts.wait()) return Input::Interrupted;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -201,10 +253,24 @@ After do_cls(std::string_view) {
     return After::Continue;
 }
 
-// ECHO alone (or with blanks only) tells the echo state; ECHO. and the text
-// hard behind the dot print that text, so ECHO. is an empty line.
+// The echo state of one run of the interpreter: with it off, no prompt.
+bool g_echo_on = true;
+
+// ECHO alone (or with blanks only) tells the echo state, ECHO ON and ECHO
+// OFF set it; ECHO. and the text hard behind the dot print that text, so
+// ECHO. is an empty line.
 After do_echo(std::string_view rest) {
-    out(rest.find_first_not_of(" \t") == std::string_view::npos ? "ECHO is on" : rest);
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        out(g_echo_on ? "ECHO is on\n" : "ECHO is off\n");
+        return After::Continue;
+    }
+    const std::string word = ascii_upper(rest.substr(first, rest.find_last_not_of(" \t") + 1 - first));
+    if (word == "ON" || word == "OFF") {
+        g_echo_on = word == "ON";
+        return After::Continue;
+    }
+    out(rest);
     out("\n");
     return After::Continue;
 }
@@ -255,14 +321,23 @@ std::string prompt() { return full_path(".").value_or(std::string(1, current_dri
 void interactive() {
     std::string line;
     while (true) {
-        out(prompt());
-        const Input got = read_line(line);
-        if (got == Input::Endless)
-            out("\nThe input has no line end within " + std::to_string(kMostLineBytes) + " characters: it is not read further.");
-        if (got != Input::Line) {
-            out("\n");
-            return;
+        Input got;
+        {
+            // Caught from before the prompt shows: a Ctrl-C typed once it
+            // is there waits for the read.
+            const InterruptibleInput interrupts;
+            if (g_echo_on) out(prompt());
+            got = read_line(line, interrupts);
         }
+        if (got == Input::Interrupted) {
+            out("\n");
+            continue;
+        }
+        if (got == Input::Endless)
+            out("\nThe input has no line end within " + std::to_string(kMostLineBytes) +
+                " characters: it is not read further.\n");
+        if (got == Input::End && g_echo_on) out("\n");   // the prompt's line ends
+        if (got != Input::Line) return;
         if (line.size() > kMaxCommand) {
             out(refusal(line.size()) + "\n");
             continue;
@@ -303,6 +378,7 @@ bool run_command(const std::string& command) {
     // While the interpreter runs, Ctrl-C and Ctrl-Backslash belong to it and
     // to the programs it starts (which get the default actions back), not to us.
     const IgnoredSignals interrupts{SIGINT, SIGQUIT};
+    g_echo_on = true;
     bool ok = true;
     if (!comspec.empty())
         ok = run_comspec(comspec, command);

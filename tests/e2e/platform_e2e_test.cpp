@@ -357,6 +357,35 @@ TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
     expect_given_back(t);
 }
 
+// Ctrl-C at our interpreter's prompt throws the typed line away; the
+// terminal shows ^C and a fresh prompt comes on the next line.
+TEST(PlatformE2E, CtrlCAtOurInterpretersPromptGivesAFreshPrompt) {
+    Launch l = demo();
+    l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
+    l.cwd = "/";
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
+    t.send("echo typed");
+    ASSERT_TRUE(t.wait_text("C:\\>echo typed")) << t.screen_text();
+    t.send(keys::ctrl('c'));
+    int row = 0;
+    const auto fresh = [&] {
+        for (row = 0; row + 1 < t.rows(); ++row)
+            if (t.row_text(row).find("C:\\>echo typed^C") != std::string::npos) return t.row_text(row + 1) == "C:\\>";
+        return false;
+    };
+    ASSERT_TRUE(t.wait_for(fresh)) << t.screen_text();
+    t.send("echo after\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.row_text(row + 1) == "C:\\>echo after" && t.row_text(row + 2) == "after"; }))
+        << t.screen_text();
+    EXPECT_EQ(t.screen_text().find("\ntyped\n"), std::string::npos);   // the line never ran
+    t.send("exit\r");
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
+
 TEST(PlatformE2E, ConsoleTextGoesToRedirectedOutputUntilTheScreenIsTaken) {
     TempDir dir;
     Launch l = demo({"print"});

@@ -3,7 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <pthread.h>
+#include <csignal>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -119,6 +123,64 @@ TEST_F(Shell, BuiltInClsEchoAndPause) {
     EXPECT_EQ(run("PAUSE", "xy\n"), "Press any key to continue . . .\n");
     EXPECT_EQ(stdin_left, "y\n");   // one key taken
     EXPECT_EQ(run("PAUSE"), "Press any key to continue . . .\n");   // no input: no wait
+}
+
+// ECHO OFF and ECHO ON set the echo state without a word; ECHO alone tells
+// it; with it off, the prompt is not shown. Each run starts with it on.
+TEST_F(Shell, EchoOffAndOnSetTheStateAndOffHidesThePrompt) {
+    EXPECT_EQ(run("ECHO OFF"), "");
+    EXPECT_EQ(run("echo on"), "");
+    EXPECT_EQ(run("ECHO"), "ECHO is on\n");
+    EXPECT_EQ(run("ECHO OFF now"), "OFF now\n");
+    EXPECT_EQ(run("", "echo off\necho\necho one\nECHO  On \necho\nexit\n"),
+              "C:\\WORK>ECHO is off\none\nC:\\WORK>ECHO is on\nC:\\WORK>");
+    EXPECT_EQ(run("", "echo Off\n"), "C:\\WORK>");   // no prompt, so no line to end
+    EXPECT_EQ(run("", "echo off\nexit\n"), "C:\\WORK>");
+    EXPECT_EQ(run("", "exit\n"), "C:\\WORK>");   // on again in a new run
+}
+
+// Ctrl-C at the prompt (SIGINT; the terminal throws the typed line away):
+// what was read of the line is dropped and a fresh prompt comes on a new
+// line.
+TEST_F(Shell, AnInterruptAtThePromptGivesAFreshPrompt) {
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    const std::string out_path = w.host("stdout");
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto shown = [&] {
+        std::ifstream f(out_path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const auto prompts = [&] {
+        const std::string text = shown();
+        std::size_t n = 0;
+        for (auto at = text.find('>'); at != std::string::npos; at = text.find('>', at + 1)) ++n;
+        return n;
+    };
+    const pthread_t interpreter = ::pthread_self();
+    std::thread feeder([&] {
+        wait_until([&] { return prompts() == 1; });
+        EXPECT_EQ(::write(in[1], "abc", 3), 3);
+        wait_until([&] {
+            int unread = -1;
+            return ::ioctl(in[0], FIONREAD, &unread) == 0 && unread == 0;
+        });
+        ::pthread_kill(interpreter, SIGINT);
+        wait_until([&] { return prompts() == 2; });
+        const std::string rest = "echo after\nexit\n";
+        EXPECT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(in[1]);
+    });
+    std::fflush(stdout);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    ::dup2(in[0], 0);
+    ::dup2(out, 1);
+    pf::dos::run_command("");
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);
+    feeder.join();
+    for (int fd : {saved_in, saved_out, in[0], out}) ::close(fd);
+    EXPECT_EQ(shown(), "C:\\WORK>\nC:\\WORK>after\nC:\\WORK>");
 }
 
 TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
