@@ -102,7 +102,37 @@ Utf8Char decode_utf8(std::string_view s) {
 
 namespace {
 
+// The host's locale name for characters, as the C library picks it: the
+// first of LC_ALL, LC_CTYPE and LANG that is set and not empty.
+const char* locale_name() {
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return v;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> utf8_by_locale_name(const char* name) {
+    if (!name) return false;
+    const std::string_view n = name;
+    if (n == "C" || n == "POSIX") return false;
+    if (n.find('/') != std::string_view::npos) return std::nullopt;
+    const std::size_t dot = n.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string set(n.substr(dot + 1, n.find('@', dot) - (dot + 1)));
+    for (char& c : set) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (set == "UTF-8" || set == "UTF8") return true;
+    return std::nullopt;
+}
+
+namespace {
+
 bool locale_is_utf8() {
+    // Loading the locale costs more than the rest of the start's text
+    // handling: it is loaded only where its name leaves the answer open.
+    if (const std::optional<bool> by_name = utf8_by_locale_name(locale_name())) return *by_name;
     // The locale's character set without changing the program's own.
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = now ? now : "C";
@@ -112,15 +142,7 @@ bool locale_is_utf8() {
         utf8 = set == "UTF-8" || set == "utf8" || set == "UTF8";
     } else {
         // A locale the C library does not have: go by its name.
-        const char* name = nullptr;
-        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-            const char* v = std::getenv(var);
-            if (v && *v) {
-                name = v;
-                break;
-            }
-        }
-        if (name) {
+        if (const char* name = locale_name()) {
             std::string n;
             for (const char* p = name; *p; ++p) n += static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
             utf8 = n.find("UTF-8") != std::string::npos || n.find("UTF8") != std::string::npos;

@@ -37,6 +37,12 @@ Utf8Char decode_utf8(std::string_view s);
 bool host_text_is_utf8();
 // Tests stand in for the locale.
 void set_host_text_utf8(bool utf8);
+// Whether a locale's name alone tells that its text is UTF-8: none, C and
+// POSIX are the C locale (not UTF-8); a name whose character set part
+// (after the dot, before any @) is UTF-8 or utf8 in any case is UTF-8
+// whether the C library has the locale or not. nullopt for any other
+// name: only the locale itself can tell.
+std::optional<bool> utf8_by_locale_name(const char* name);
 
 // Host text as code page 437 bytes. Under a UTF-8 locale each character
 // with a form becomes its byte and the control characters stay themselves;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <iconv.h>
+#include <langinfo.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,3 +179,36 @@ TEST(Utf8Decode, TellsCharactersBrokenAndCutOnes) {
 }
 
 }  // namespace
+
+// The locale's name settles most starts without loading the locale; a
+// name it cannot settle goes to the C library.
+TEST(HostTextLocale, TheNameAloneTellsUtf8WhereItCan) {
+    const struct {
+        const char* name;
+        std::optional<bool> utf8;
+    } cases[] = {
+        {nullptr, false},          {"C", false},
+        {"POSIX", false},          {"C.UTF-8", true},
+        {"C.utf8", true},          {"en_US.UTF-8", true},
+        {"de_DE.utf-8@euro", true}, {"fr_FR.Utf8", true},
+        {"en_US", std::nullopt},   {"en_US.ISO-8859-1", std::nullopt},
+        {"ja_JP.eucJP", std::nullopt}, {"UTF-8", std::nullopt},
+        {"en_US.UTF-16", std::nullopt}, {"/tmp/x.UTF-8", std::nullopt},
+        {"C.UTF-8x", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::utf8_by_locale_name(c.name), c.utf8) << (c.name ? c.name : "(none)");
+}
+
+// Where the C library has the locale, the name's answer is the locale's own.
+TEST(HostTextLocale, TheNamesAnswerIsTheLocalesOwn) {
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
+        const std::optional<bool> by_name = pf::utf8_by_locale_name(name);
+        ASSERT_TRUE(by_name.has_value()) << name;
+        if (!std::setlocale(LC_CTYPE, name)) continue;
+        const std::string set = nl_langinfo(CODESET);
+        EXPECT_EQ(*by_name, set == "UTF-8") << name << ": " << set;
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
