@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/dos/dos_state.h"
@@ -19,6 +20,11 @@ namespace {
 // Times closer than this to a change may not tell a later change apart on
 // the coarsest file systems (FAT keeps modification times to 2 seconds).
 constexpr std::int64_t kCoarseNs = 2'000'000'000;
+// The same on a file system known to keep times to the nanosecond, which
+// the kernel stamps from its clock tick (at most 10 ms); with a margin.
+constexpr std::int64_t kFineNs = 100'000'000;
+// ext2/3/4, tmpfs, XFS, Btrfs.
+constexpr long kFineFileSystems[] = {0xEF53, 0x01021994, 0x58465342, 0x9123683E};
 // Folders kept at once; past it the one used longest ago is dropped and
 // read again when next asked for.
 constexpr std::size_t kMaxFolders = 256;
@@ -39,6 +45,7 @@ struct Kept {
     std::int64_t modified = 0;    // the directory's modification and change times
     std::int64_t changed = 0;
     std::int64_t read_at = 0;     // when the reading started
+    std::int64_t window = kCoarseNs;   // how close to a change the times cannot tell
     bool utf8 = false;
     std::uint64_t used = 0;
     std::shared_ptr<FolderNames> names;
@@ -63,7 +70,20 @@ bool trusted(const Kept& k, const struct stat& sb, bool utf8) {
     // A change to the entries sets both times to the moment of the change,
     // as the file system rounds it. A time that was already this far behind
     // the reading cannot come out equal to a later change.
-    return k.read_at - std::min(k.modified, k.changed) >= kCoarseNs;
+    return k.read_at - std::min(k.modified, k.changed) >= k.window;
+}
+
+// The window for a folder: the fine one only where the file system is one
+// that keeps fine times and the folder's times show fractions of a second
+// (an ext3 of small inodes keeps whole seconds; both times whole is taken
+// as such).
+std::int64_t window_of(int fd, const struct stat& sb) {
+    if (sb.st_mtim.tv_nsec == 0 || sb.st_ctim.tv_nsec == 0) return kCoarseNs;
+    struct statfs fsb {};
+    if (::fstatfs(fd, &fsb) != 0) return kCoarseNs;
+    for (long type : kFineFileSystems)
+        if (static_cast<long>(fsb.f_type) == type) return kFineNs;
+    return kCoarseNs;
 }
 
 // Every entry of the folder, in the order the host gives them, with the
@@ -71,9 +91,11 @@ bool trusted(const Kept& k, const struct stat& sb, bool utf8) {
 // straight into one large buffer, a few calls for a folder of thousands of
 // names, and each name is taken from it in place. False when it cannot be
 // read.
-bool list(const std::string& host_dir, FolderNames& out) {
+bool list(const std::string& host_dir, Kept& k, const struct stat& sb) {
     const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    k.window = window_of(fd, sb);
+    FolderNames& out = *k.names;
     // One buffer for every listing: the cache is used from one thread.
     static constexpr std::size_t kListBytes = 128 * 1024;
     alignas(8) static char records[kListBytes];
@@ -212,7 +234,7 @@ std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
     k.names = std::make_shared<FolderNames>();
     ++c.reads;
     c.folders.erase(*key);
-    if (!list(host_dir, *k.names)) return nullptr;
+    if (!list(host_dir, k, sb)) return nullptr;
     if (const auto p = c.pins.find(*key); p != c.pins.end())
         for (const auto& [host, dos] : p->second) k.names->pin(host, dos);
     k.used = ++c.clock;
