@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <functional>
@@ -189,18 +188,21 @@ int zombie_children() {
 // fails as a printer that is not ready, the close does not wait for the
 // command, and once it ends it is reaped.
 TEST_F(Files, PrinterThatTakesNoBytesIsNotReady) {
-    w.script("bin/stuck", "sleep 0.3\n");
+    // The command reads nothing and ends only once the test has made the
+    // gate (or after some 30 seconds, should the test fail first).
+    const std::string gate = w.host("gate");
+    w.script("bin/stuck", "i=0\nwhile [ ! -e '" + gate + "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n");
     w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/stuck"));
     w.env("SEVENQ_PRINTER_WAIT", "0.1");
-    ::alarm(20);   // a write that waits for ever ends the test here
+    ::alarm(20);   // a write or a close that waits for ever ends the test here
     ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(pf::dos::write(2, std::string(1 << 20, 'x')), pf::dos::DeviceIoError);
     EXPECT_EQ(pf::dos::last_failure_reason(), "not ready");
-    pf::dos::close(2);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    pf::dos::close(2);   // returns while the command still runs
+    EXPECT_EQ(zombie_children(), 0);
     // The command ends on its own; the next open or close reaps it.
-    for (int i = 0; i < 100 && zombie_children() == 0; ++i) ::usleep(10000);
+    w.file("gate");
+    for (int i = 0; i < 1500 && zombie_children() == 0; ++i) ::usleep(10000);
     EXPECT_EQ(zombie_children(), 1);
     pf::dos::open(3, "NUL", Mode::Output);
     pf::dos::close(3);

@@ -57,9 +57,10 @@ struct Shell : ::testing::Test {
     }
 };
 
-// Waits until `done` holds, at most two seconds.
+// Waits until `done` holds, at most twenty seconds (a sanitizer build
+// under load may take long to start a command).
 void wait_until(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
