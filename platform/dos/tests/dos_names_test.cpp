@@ -125,18 +125,28 @@ TEST(Names, APinnedEntryKeepsItsNameAndTheOthersGoRoundIt) {
     EXPECT_EQ(grown.find_dos("PROJEC~4"), 2u);
 }
 
-void backdate(const std::string& path) {
-    const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), hour_ago, 0), 0);
+// Sets a path's times `seconds` back from now, at `nsec` into that second.
+void set_back(const std::string& path, long seconds, long nsec) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec back[2] = {{now.tv_sec - seconds, nsec}, {now.tv_sec - seconds, nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), back, 0), 0);
+}
+
+void backdate(const std::string& path) { set_back(path, 3600, 0); }
+
+// Drive C, current, holding docs/Readme.txt; its root's times an hour back.
+void map_docs(dostest::World& w) {
+    w.map('C', "c");
+    pf::dos::set_current_drive('C');
+    w.file("c/docs/Readme.txt");
+    backdate(w.host("c"));
 }
 
 TEST(Names, AFolderIsReadAgainOnlyWhenItsTimesShowAChange) {
     dostest::World w;
-    w.map('C', "c");
-    pf::dos::set_current_drive('C');
-    w.file("c/docs/Readme.txt");
+    map_docs(w);
     backdate(w.host("c/docs"));
-    backdate(w.host("c"));
     ASSERT_TRUE(pf::dos::to_host("C:\\DOCS\\README.TXT"));
 
     // Unchanged: the names kept answer every look.
@@ -165,36 +175,25 @@ TEST(Names, AFolderIsReadAgainOnlyWhenItsTimesShowAChange) {
     EXPECT_EQ(pf::dos::folder_reads(), reads + 3);
 }
 
-// Set a second back: with a fraction of a second, or on the whole second.
-void set_second_back(const std::string& path, long nsec) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const timespec back[2] = {{now.tv_sec - 1, nsec}, {now.tv_sec - 1, nsec}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), back, 0), 0);
-}
-
 // A file system that keeps times to the nanosecond tells a change a tenth
 // of a second after the last apart; one that keeps whole seconds (or FAT's
 // two) does not, so a folder whose time is on the whole second is trusted
 // only two seconds after it.
 TEST(Names, AFolderOnAFineFileSystemIsTrustedSoonAfterAChange) {
     dostest::World w;
-    w.map('C', "c");
-    pf::dos::set_current_drive('C');
-    w.file("c/docs/Readme.txt");
-    backdate(w.host("c"));
+    map_docs(w);
     struct statfs fsb {};
     ASSERT_EQ(::statfs(w.host("c/docs").c_str(), &fsb), 0);
     if (fsb.f_type != 0xEF53 && fsb.f_type != 0x01021994 && fsb.f_type != 0x58465342 && fsb.f_type != 0x9123683E)
         GTEST_SKIP() << "the test folder is on a file system of whole-second or unknown times";
 
-    set_second_back(w.host("c/docs"), 500'000'000);
+    set_back(w.host("c/docs"), 1, 500'000'000);
     ASSERT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
     auto reads = pf::dos::folder_reads();
     EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
     EXPECT_EQ(pf::dos::folder_reads(), reads);
 
-    set_second_back(w.host("c/docs"), 0);
+    set_back(w.host("c/docs"), 1, 0);
     ASSERT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
     reads = pf::dos::folder_reads();
     EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
