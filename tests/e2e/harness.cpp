@@ -59,6 +59,35 @@ std::string read_proc(const std::string& path) {
     return out;
 }
 
+struct ProcessEntry {
+    pid_t pid = 0;
+    char state = 0;
+    pid_t group = 0;
+    pid_t session = 0;
+};
+
+// Every process the host lists, as /proc/N/stat tells it.
+std::vector<ProcessEntry> processes() {
+    std::vector<ProcessEntry> list;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_proc(entry.path() / "stat");
+        const auto close_paren = stat.rfind(')');
+        if (close_paren == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close_paren + 1));
+        ProcessEntry p;
+        long parent = 0, group = 0, session = 0;
+        if (!(fields >> p.state >> parent >> group >> session)) continue;
+        p.pid = static_cast<pid_t>(std::stol(name));
+        p.group = static_cast<pid_t>(group);
+        p.session = static_cast<pid_t>(session);
+        list.push_back(p);
+    }
+    return list;
+}
+
 std::string utf8(char32_t ch) {
     std::string out;
     pf::append_utf8(out, ch);
@@ -269,6 +298,11 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
 
 Terminal::~Terminal() {
     if (pid_ > 0 && !exit_code_) {
+        // What the program started (a command in a process group of its
+        // own) goes with it: the program leads the terminal's session, and
+        // while it is not reaped no other session can have its number.
+        for (const ProcessEntry& p : processes())
+            if (p.session == pid_ && p.pid != pid_) kill(p.pid, SIGKILL);
         kill(pid_, SIGKILL);
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -512,19 +546,8 @@ std::optional<pid_t> child_of(pid_t shell) {
 
 std::vector<pid_t> live_processes_of_group(pid_t group) {
     std::vector<pid_t> live;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = read_proc(entry.path() / "stat");
-        const auto close_paren = stat.rfind(')');
-        if (close_paren == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close_paren + 1));
-        char state = 0;
-        long parent = 0, pgrp = 0;
-        if (!(fields >> state >> parent >> pgrp)) continue;
-        if (pgrp == group && state != 'Z' && state != 'X') live.push_back(static_cast<pid_t>(std::stol(name)));
-    }
+    for (const ProcessEntry& p : processes())
+        if (p.group == group && p.state != 'Z' && p.state != 'X') live.push_back(p.pid);
     return live;
 }
 
