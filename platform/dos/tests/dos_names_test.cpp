@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/statfs.h>
 
 #include <sys/stat.h>
@@ -159,20 +160,32 @@ TEST(Names, AFolderIsReadAgainOnlyWhenItsTimesShowAChange) {
     EXPECT_EQ(pf::dos::folder_reads(), reads);
 
     // Changed since the last look: read again, the new entry is there.
-    w.file("c/docs/Other.txt");
-    EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
-    EXPECT_EQ(pf::dos::folder_reads(), reads + 1);
-    // Changed too recently for its times to tell a later change: every look reads.
-    EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
-    EXPECT_EQ(pf::dos::folder_reads(), reads + 2);
+    // Changed too recently for its times to tell a later change: every look
+    // reads. That holds while the reading began within a tenth of a second
+    // of the change; a machine that held the test up longer is given
+    // another change to look at.
+    auto before = reads;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 20) << "never looked within a tenth of a second of a change";
+        if (attempt > 0) fs::remove(w.host("c/docs/Other.txt"));
+        const auto changed = std::chrono::steady_clock::now();
+        w.file("c/docs/Other.txt");
+        before = pf::dos::folder_reads();
+        EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+        EXPECT_EQ(pf::dos::folder_reads(), before + 1);
+        if (std::chrono::steady_clock::now() - changed > std::chrono::milliseconds(50)) continue;
+        EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+        EXPECT_EQ(pf::dos::folder_reads(), before + 2);
+        break;
+    }
 
     // A name that leaves is gone at the next look, its times set back or not.
     fs::remove(w.host("c/docs/Other.txt"));
     backdate(w.host("c/docs"));
     EXPECT_FALSE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
-    EXPECT_EQ(pf::dos::folder_reads(), reads + 3);
+    EXPECT_EQ(pf::dos::folder_reads(), before + 3);
     EXPECT_FALSE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
-    EXPECT_EQ(pf::dos::folder_reads(), reads + 3);
+    EXPECT_EQ(pf::dos::folder_reads(), before + 3);
 }
 
 // A file system that keeps times to the nanosecond tells a change a tenth
