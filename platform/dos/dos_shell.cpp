@@ -144,13 +144,6 @@ bool whole_sequence(std::string_view seq) {
 // Longer than any key's sequence: what has come by then is taken as it is.
 constexpr std::size_t kLongestSequence = 32;
 
-// The wait for the rest of a key's sequence (the Esc delay); tests may
-// lengthen it, so that a slow machine does not split their keys.
-int esc_delay_ms() {
-    const std::string set = setting("TEST_ESC_DELAY_MS");
-    return set.empty() ? kEscDelayMs : std::clamp(std::atoi(set.c_str()), 0, 10000);
-}
-
 // A key's sequence that the terminal sends in pieces is taken whole: the
 // rest of a started one is read a byte at a time (nothing of a key after
 // it), for no longer than the Esc delay from its start.

@@ -13,6 +13,7 @@ namespace pf::term {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr std::size_t kLongestSequence = 64;
 
 enum class Key { Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn, F1, F2, F3, F4, F5, F6, F7,
                  F8, F9, F10, F11, F12, BackTab };
@@ -294,7 +295,7 @@ Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
 
 }  // namespace
 
-void KeyDecoder::decode(bool final, std::deque<Event>& out) {
+std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
     std::size_t pos = 0;
     while (pos < buf_.size()) {
         const std::string_view s = std::string_view(buf_).substr(pos);
@@ -303,7 +304,7 @@ void KeyDecoder::decode(bool final, std::deque<Event>& out) {
         if (c == 0x1B) st = parse_escape(*this, s, final);
         else if (c == 0x7F) st = key_step(1, "\b");   // the Backspace key's DEL
         else if (c == 0) st = {1, std::nullopt};
-        else if (c < 0x80) st = key_step(1, std::string(1, static_cast<char>(c)));
+        else if (c < 0x80 || !utf8_) st = key_step(1, std::string(1, static_cast<char>(c)));
         else st = parse_utf8(s);
         if (st.used == 0) {
             if (!final) break;
@@ -314,11 +315,17 @@ void KeyDecoder::decode(bool final, std::deque<Event>& out) {
         pos += st.used;
     }
     buf_.erase(0, pos);
+    return pos;
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::deque<Event>& out) {
+    const bool was_empty = buf_.empty();
     buf_.append(bytes);
-    decode(false, out);
+    const std::size_t used = decode(false, out);
+    // Longer than any key's sequence or mouse report: what has come is
+    // taken as it stands, as after the delay.
+    if (buf_.size() > kLongestSequence) decode(true, out);
+    if (!buf_.empty() && (was_empty || used > 0)) ++held_;
 }
 
 void KeyDecoder::flush(std::deque<Event>& out) { decode(true, out); }

@@ -7,27 +7,38 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/cp437.h"
 #include "platform/pc/input.h"
 
 namespace pf::term {
 
 class KeyDecoder {
 public:
+    // utf8: the terminal sends UTF-8, as the host's locale tells; under any
+    // other locale each byte is a character of its own, as all host text is.
+    explicit KeyDecoder(bool utf8 = host_text_is_utf8()) : utf8_(utf8) {}
     // Decode what has arrived; keys and mouse reports are appended to out.
-    // Bytes that may still start a longer sequence are kept back.
+    // Bytes that may still start a longer sequence (an Esc, the first bytes
+    // of a UTF-8 character) are kept back, a runaway one only so far.
     void feed(std::string_view bytes, std::deque<Event>& out);
     // True while bytes are kept back (an Esc may be an Alt prefix).
     bool pending() const { return !buf_.empty(); }
+    // Changes whenever the kept-back bytes start anew: the wait for the rest
+    // runs from then, not from an earlier sequence's start.
+    unsigned held() const { return held_; }
     // No more bytes came within the delay: take the kept bytes as they stand
-    // (a lone ESC is the Esc key).
+    // (a lone ESC is the Esc key; the start of a character alone is broken
+    // UTF-8 and is dropped).
     void flush(std::deque<Event>& out);
     // True once after a typed character that has no code page 437 byte
     // (the euro sign): it gives no key, and the bell should say so.
     bool take_refused();
 
 private:
-    void decode(bool final, std::deque<Event>& out);
+    std::size_t decode(bool final, std::deque<Event>& out);
     std::string buf_;
+    bool utf8_;
+    unsigned held_ = 0;
     bool left_ = false;    // mouse buttons held, as the reports tell
     bool right_ = false;
     bool refused_ = false;

@@ -28,8 +28,6 @@ namespace pf {
 
 namespace {
 
-constexpr double kEscDelay = kEscDelayMs / 1000.0;
-
 // What the signal handlers need to give the terminal back. It stands for
 // the terminal itself, so there is one: the terminal is opened and its modes
 // found at start are kept here when the program starts, the strings the
@@ -257,6 +255,7 @@ private:
     int requested_rows_ = 0;   // screen rows a resize was last asked for
     int wake_read_ = -1;
     double esc_deadline_ = 0;
+    double esc_delay_ = esc_delay_ms() / 1000.0;   // the Esc delay in force
     term::KeyDecoder decoder_;
     term::Mirror mirror_;
 };
@@ -440,8 +439,8 @@ bool TerminalBackend::wait_input(double seconds, std::deque<Event>& out) {
     for (;;) {
         const std::size_t before = out.size();
         double left = seconds < 0 ? -1 : std::max(0.0, deadline - monotonic());
-        const bool was_pending = decoder_.pending();
-        if (was_pending) {
+        const unsigned held = decoder_.held();
+        if (decoder_.pending()) {
             const double esc_left = std::max(0.0, esc_deadline_ - monotonic());
             left = left < 0 ? esc_left : std::min(left, esc_left);
         }
@@ -460,7 +459,9 @@ bool TerminalBackend::wait_input(double seconds, std::deque<Event>& out) {
             present();
         }
         if (tty_gone) return out.size() > before;
-        if (decoder_.pending() && !was_pending) esc_deadline_ = monotonic() + kEscDelay;
+        // The rest of what is kept back (an Esc's sequence, a character's
+        // last bytes) may come until the delay from its start.
+        if (decoder_.pending() && decoder_.held() != held) esc_deadline_ = monotonic() + esc_delay_;
         if (decoder_.pending() && monotonic() >= esc_deadline_) decoder_.flush(out);
         if (out.size() > before) return true;
         if (seconds >= 0 && monotonic() >= deadline) return true;

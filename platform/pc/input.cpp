@@ -1,6 +1,8 @@
 #include "platform/pc/input.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 
@@ -8,6 +10,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/screen.h"
+#include "platform/pc/system.h"
 
 namespace pf {
 
@@ -25,6 +28,11 @@ Event take_queued() {
     return e;
 }
 }  // namespace
+
+int esc_delay_ms() {
+    const std::string set = setting("TEST_ESC_DELAY_MS");
+    return set.empty() ? kEscDelayMs : std::clamp(std::atoi(set.c_str()), 0, 10000);
+}
 
 void present() { backend().present(); }
 

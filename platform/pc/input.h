@@ -10,6 +10,10 @@ namespace pf {
 // An ESC followed by nothing for this long is the Esc key, not the start of
 // a longer key's sequence (an Alt prefix, an arrow, a function key).
 constexpr int kEscDelayMs = 50;
+// The delay in force: tests may lengthen it (the hidden setting
+// TEST_ESC_DELAY_MS, 0 to 10000), so that a slow machine does not split
+// what they send in one piece.
+int esc_delay_ms();
 
 struct Event {
     enum class Kind { None, Key, Mouse, Resize };

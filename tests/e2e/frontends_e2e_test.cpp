@@ -182,9 +182,13 @@ TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
 }
 
 // A character the PC keyboard cannot give (the euro sign has no code page
-// byte), typed alone: the bell rings at once, not with the next key.
+// byte), typed alone under a UTF-8 locale: the bell rings at once, not with
+// the next key.
 TEST_F(FrontEndE2E, AKeyWithNoCodePageByteRingsAtOnce) {
-    e2e::Terminal t(Program("7QGSHELL"));
+    e2e::Launch l = Program("7QGSHELL");
+    l.env.emplace_back("LANG", "C.UTF-8");
+    l.unset.insert(l.unset.end(), {"LC_ALL", "LC_CTYPE"});
+    e2e::Terminal t(l);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_text("7QGUI C:"));
     while (t.pump(0.2)) {

@@ -33,6 +33,16 @@ protected:
         return l;
     }
     Strings Commands() const { return recorder_.commands(); }
+    // 7QGSHELL started, and the cursor at the end of its command line.
+    static void AtTheEndOfTheCommandLine(Terminal& t) {
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        ASSERT_TRUE(t.wait_text("7QGUI C: "));
+        int row = 0;
+        while (row < t.rows() && t.row_text(row).find("7QGUI C:") == std::string::npos) ++row;
+        const int col = static_cast<int>(t.row_bytes(row).find("7QGUI C:"));
+        t.send(keys::click(row, col + 2));
+        t.send(keys::end());
+    }
 
     e2e::RecordingComspec recorder_;
     const fs::path &dir_ = recorder_.dir(), &comspec_ = recorder_.comspec();
@@ -64,13 +74,7 @@ TEST_F(HostTextE2E, TypedTextReachesTheInterpreterInUtf8) {
     e2e::Launch l = Program("7QGSHELL");
     l.env.emplace_back("SEVENQ_MOUSE", "On");
     Terminal t(l);
-    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-    ASSERT_TRUE(t.wait_text("7QGUI C: "));
-    int row = 0;
-    while (row < t.rows() && t.row_text(row).find("7QGUI C:") == std::string::npos) ++row;
-    const int col = static_cast<int>(t.row_bytes(row).find("7QGUI C:"));
-    t.send(keys::click(row, col + 2));
-    t.send(keys::end());
+    ASSERT_NO_FATAL_FAILURE(AtTheEndOfTheCommandLine(t));
     const int bells = t.bells();
     t.send("\xe2\x82\xac");   // €
     ASSERT_TRUE(t.wait_for([&] { return t.bells() > bells; }));
@@ -82,6 +86,50 @@ TEST_F(HostTextE2E, TypedTextReachesTheInterpreterInUtf8) {
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Typed text in the locale's own form. Under UTF-8 a character whose bytes
+// the terminal sends in two reads, a pause between, is still one key; under
+// the C locale each byte is the key of that byte, as every other crossing
+// takes host text there: 0x82 is é and reaches COMSPEC as that byte, and
+// the UTF-8 of é is the two characters of its bytes.
+TEST_F(HostTextE2E, TypedTextInTheLocalesForm) {
+    const struct {
+        const char* lang;
+        std::vector<std::string> reads;
+        const char* shown;
+        const char* command;   // what COMSPEC gets; nullptr: not asked
+    } cases[] = {
+        {"C.UTF-8", {"\xc3", "\xa9"}, "7QGUI C: é", nullptr},
+        {"C.UTF-8", {"\xe2\x96", "\x88"}, "7QGUI C: █", nullptr},
+        {"C", {"\xc3", "\xa9"}, "7QGUI C: ├⌐", nullptr},
+        {"C", {"\x82"}, "7QGUI C: é", "7QGUI C: \x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.shown);
+        e2e::Launch l = Program("7QGSHELL");
+        l.env = {{"COMSPEC", comspec_.string()}, {"LANG", c.lang}, {"SEVENQ_MOUSE", "On"}};
+        // Long enough that the pause never ends the wait for the rest (it
+        // would hold Alt-O, ESC O, as long: only Alt-A follows then).
+        if (!c.command) l.env.emplace_back("SEVENQ_TEST_ESC_DELAY_MS", "5000");
+        fs::remove(recorder_.log());
+        Terminal t(l);
+        ASSERT_NO_FATAL_FAILURE(AtTheEndOfTheCommandLine(t));
+        for (const std::string& bytes : c.reads) {
+            t.send(bytes);
+            while (t.pump(0.1)) {
+            }
+        }
+        ASSERT_TRUE(t.wait_text(c.shown)) << t.screen_text();
+        if (c.command) {
+            t.send(keys::alt('O'));
+            ASSERT_TRUE(recorder_.wait_commands(t, 2));
+            EXPECT_EQ(Commands(), (Strings{"CLS", c.command}));
+            ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        }
+        t.send(keys::alt('A'));
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
 }
 
 TEST_F(HostTextE2E, MouseOffInAnyCase) {

@@ -93,8 +93,12 @@ TEST(PlatformE2E, AlternateScreenWithBrightBackgrounds) {
     EXPECT_EQ(t.screen_text().find("PLATFORM DEMO"), std::string::npos);
 }
 
+// Under a UTF-8 locale, whatever the test's own: é is typed as its UTF-8.
 TEST(PlatformE2E, KeysArriveAsKeyTexts) {
-    Terminal t(demo());
+    Launch l = demo();
+    l.env = {{"LANG", "C.UTF-8"}};
+    l.unset.insert(l.unset.end(), {"LC_ALL", "LC_CTYPE"});
+    Terminal t(l);
     ASSERT_TRUE(drawn(t));
     const std::pair<std::string, std::string> cases[] = {
         {keys::f(1), "key 00 3B"},          {keys::alt('m'), "key 00 32"},

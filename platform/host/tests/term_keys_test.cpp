@@ -14,9 +14,12 @@ namespace {
 using pf::Event;
 using pf::kb::ext;
 
+// The terminal's text as a UTF-8 locale has it, whatever the test's own.
+constexpr bool kUtf8 = true;
+
 // Decode a complete burst of input as it arrives and after the Esc delay.
 std::vector<Event> decode(const std::string& bytes) {
-    pf::term::KeyDecoder d;
+    pf::term::KeyDecoder d(kUtf8);
     std::deque<Event> out;
     d.feed(bytes, out);
     d.flush(out);
@@ -129,7 +132,7 @@ TEST(KeyDecoder, LinuxConsoleRxvtAndApplicationModeForms) {
 }
 
 TEST(KeyDecoder, EscWaitsForTheDelayAndSequencesMaySplit) {
-    pf::term::KeyDecoder d;
+    pf::term::KeyDecoder d(kUtf8);
     std::deque<Event> out;
     d.feed("\x1b", out);
     EXPECT_TRUE(out.empty());
@@ -205,7 +208,7 @@ TEST(KeyDecoder, ACharacterWithoutACodePageByteIsRefused) {
         {"\x1b[A", false},
     };
     for (const auto& c : cases) {
-        pf::term::KeyDecoder d;
+        pf::term::KeyDecoder d(kUtf8);
         std::deque<Event> out;
         d.feed(c.bytes, out);
         d.flush(out);
@@ -213,7 +216,7 @@ TEST(KeyDecoder, ACharacterWithoutACodePageByteIsRefused) {
         EXPECT_FALSE(d.take_refused()) << hexdump::of(c.bytes);
     }
     // Split across two reads, the character is still one refusal.
-    pf::term::KeyDecoder d;
+    pf::term::KeyDecoder d(kUtf8);
     std::deque<Event> out;
     d.feed("\xe2\x82", out);
     EXPECT_FALSE(d.take_refused());
@@ -243,7 +246,7 @@ TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
         {"\x1b[<2;12;5M", 4, 11, false, true},     // right press
         {"\x1b[<32;12;6M", 5, 11, false, true},    // a left drag keeps it, presses no left
     };
-    pf::term::KeyDecoder d;
+    pf::term::KeyDecoder d(kUtf8);
     for (const Step& s : steps) {
         std::deque<Event> out;
         d.feed(s.bytes, out);
@@ -257,6 +260,172 @@ TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
     std::deque<Event> wheel;
     d.feed("\x1b[<64;3;3M", wheel);
     EXPECT_TRUE(wheel.empty());
+}
+
+// The key texts of the events, in order.
+std::vector<std::string> keys_of(const std::deque<Event>& events) {
+    std::vector<std::string> keys;
+    for (const Event& e : events) keys.push_back(hexdump::of(e.key));
+    return keys;
+}
+
+// A typed character split across reads at every place, in every way: it
+// is kept back until its last byte and then is its one key (or its one
+// refusal); nothing comes before.
+TEST(KeyDecoder, ACharacterSplitAcrossReadsIsJoined) {
+    const struct {
+        std::string bytes;
+        std::string key;   // empty: no code page byte, refused
+    } cases[] = {
+        {"\xc3\xa9", "\x82"},              // e acute
+        {"\xc2\xa3", "\x9c"},              // the pound sign
+        {"\xe2\x96\x88", "\xdb"},          // the full block
+        {"\xe2\x89\xa5", "\xf2"},          // greater than or equal
+        {"\xe2\x82\xac", ""},              // the euro sign
+        {"\xf0\x9f\x98\x80", ""},          // an emoji: four bytes
+        {"\xf4\x8f\xbf\xbf", ""},          // the last character there is
+    };
+    for (const auto& c : cases) {
+        const std::size_t n = c.bytes.size();
+        // Each bit of `cuts` puts a read boundary after that byte.
+        for (unsigned cuts = 1; cuts < (1u << (n - 1)); ++cuts) {
+            pf::term::KeyDecoder d(kUtf8);
+            std::deque<Event> out;
+            std::size_t from = 0;
+            std::string what = hexdump::of(c.bytes) + "cuts " + std::to_string(cuts);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + 1 < n && !(cuts & (1u << i))) continue;
+                d.feed(std::string_view(c.bytes).substr(from, i + 1 - from), out);
+                from = i + 1;
+                if (from < n) {
+                    EXPECT_TRUE(out.empty()) << what;
+                    EXPECT_TRUE(d.pending()) << what;
+                    EXPECT_FALSE(d.take_refused()) << what;
+                }
+            }
+            EXPECT_FALSE(d.pending()) << what;
+            if (c.key.empty()) {
+                EXPECT_TRUE(out.empty()) << what;
+                EXPECT_TRUE(d.take_refused()) << what;
+            } else {
+                EXPECT_EQ(keys_of(out), std::vector<std::string>{hexdump::of(c.key)}) << what;
+                EXPECT_FALSE(d.take_refused()) << what;
+            }
+        }
+    }
+}
+
+// The start of a character whose rest never comes is broken UTF-8, as a
+// byte that can never complete is: dropped without a bell, and what follows
+// it (now or after the delay) is read as it stands.
+TEST(KeyDecoder, ACharacterThatNeverCompletesIsDropped) {
+    const struct {
+        std::vector<std::string> reads;   // "" stands for the delay passing
+        std::vector<std::string> keys;
+    } cases[] = {
+        {{"\xc3", "a"}, {"a"}},                       // a lead, then ASCII
+        {{"\xe2\x82", "a"}, {"a"}},
+        {{"\xf0\x9f\x98", "x"}, {"x"}},
+        {{"\xc3" "a\xc3\xa9"}, {"a", "\x82"}},          // the next character is whole
+        {{"\xe2\x82\xc3\xa9"}, {"\x82"}},
+        {{"\xc3", "\x1b[A"}, {ext(72)}},               // a lead, then a key's sequence
+        {{"\xa9" "b"}, {"b"}},                           // a continuation byte without a lead
+        {{"\xc3\xc3\xa9"}, {"\x82"}},                // a lead after a lead
+        {{"\xc0\xaf\xed\xa0\x80z"}, {"z"}},         // an overlong form, a surrogate
+        {{"\xc3", "", "\xa9"}, {}},                  // the rest too late
+        {{"\xe2\x82", "", "\xac", "c"}, {"c"}},
+        {{"\xf0", "", "\x9f\x98\x80" "d"}, {"d"}},
+        {{"q\xe2", ""}, {"q"}},
+    };
+    for (const auto& c : cases) {
+        pf::term::KeyDecoder d(kUtf8);
+        std::deque<Event> out;
+        std::string what;
+        for (const std::string& bytes : c.reads) {
+            what += bytes.empty() ? "(delay) " : hexdump::of(bytes);
+            if (bytes.empty()) d.flush(out);
+            else d.feed(bytes, out);
+        }
+        d.flush(out);
+        std::vector<std::string> expected;
+        for (const std::string& k : c.keys) expected.push_back(hexdump::of(k));
+        EXPECT_EQ(keys_of(out), expected) << what;
+        EXPECT_FALSE(d.take_refused()) << what;
+        EXPECT_FALSE(d.pending()) << what;
+    }
+}
+
+// Under a locale that is not UTF-8 each byte the terminal sends is a key of
+// its own, the byte as it stands, as the host's text is taken everywhere
+// else: never kept back as the start of a character, never refused.
+TEST(KeyDecoder, UnderALocaleThatIsNotUtf8EveryByteIsItsOwnKey) {
+    std::string all;
+    std::vector<std::string> expected;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        pf::term::KeyDecoder d(false);
+        std::deque<Event> out;
+        d.feed(byte, out);
+        EXPECT_FALSE(d.pending()) << hexdump::of(byte);
+        EXPECT_EQ(keys_of(out), std::vector<std::string>{hexdump::of(byte)});
+        EXPECT_FALSE(d.take_refused()) << hexdump::of(byte);
+        all += byte;
+        expected.push_back(hexdump::of(byte));
+    }
+    // A burst of them, the UTF-8 of e acute among them, and the keys'
+    // sequences still as under UTF-8.
+    all += "\xc3\xa9\x1b[A\xe9";
+    for (const char* k : {"\xc3", "\xa9"}) expected.push_back(hexdump::of(k));
+    expected.push_back(hexdump::of(ext(72)));
+    expected.push_back(hexdump::of("\xe9"));
+    pf::term::KeyDecoder d(false);
+    std::deque<Event> out;
+    d.feed(all, out);
+    EXPECT_FALSE(d.pending());
+    EXPECT_EQ(keys_of(out), expected);
+    EXPECT_FALSE(d.take_refused());
+}
+
+// The wait for the rest of kept-back bytes starts when they start: bytes
+// that only carry an Esc's sequence further keep its start, while a new
+// character's first byte after a finished key starts a wait of its own.
+TEST(KeyDecoder, TheKeptBytesTellWhenTheyStartAnew) {
+    pf::term::KeyDecoder d(kUtf8);
+    std::deque<Event> out;
+    const unsigned start = d.held();
+    d.feed("\x1b", out);
+    const unsigned esc = d.held();
+    EXPECT_NE(esc, start);
+    d.feed("[", out);
+    EXPECT_EQ(d.held(), esc);               // the same sequence, further on
+    d.feed("A\xc3", out);                   // a key, and a new character's start
+    EXPECT_EQ(keys_of(out), std::vector<std::string>{hexdump::of(ext(72))});
+    const unsigned c3 = d.held();
+    EXPECT_NE(c3, esc);
+    d.feed("\xa9", out);
+    EXPECT_FALSE(d.pending());
+    d.feed("\xe2", out);                    // kept back after nothing was
+    EXPECT_NE(d.held(), c3);
+}
+
+// Bytes that could go on forever (a sequence's parameters without an end)
+// are kept back only as long as a key's longest sequence: then they are
+// taken as they stand, as after the delay.
+TEST(KeyDecoder, ARunawaySequenceIsNotKeptWithoutBound) {
+    pf::term::KeyDecoder d(kUtf8);
+    std::deque<Event> out;
+    d.feed("\x1b[", out);
+    for (int i = 0; i < 1000; ++i) d.feed("1;", out);
+    EXPECT_FALSE(d.pending());
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].key, "\x1b");
+    EXPECT_EQ(out[1].key, "[");
+    // A mouse report with the largest coordinates still arrives whole in pieces.
+    out.clear();
+    const std::string report = "\x1b[<35;99999;99999M";
+    for (char ch : report) d.feed(std::string(1, ch), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Event::Kind::Mouse);
 }
 
 }  // namespace
