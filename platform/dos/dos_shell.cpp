@@ -7,9 +7,10 @@
 // from standard input one byte at a time (so a program it starts gets the
 // rest), and PAUSE reads one key with the terminal in raw mode. At the end
 // of input the prompt ends as EXIT would; Ctrl-C at the prompt drops the
-// typed line for a fresh prompt. Inside, its text is code page
-// 437, as the command lines it is given; what it writes and reads, and the
-// arguments of the programs it starts, are the host's text.
+// typed line for a fresh prompt, and at PAUSE ends the pause. Inside, its
+// text is code page 437, as the command lines it is given; what it writes
+// and reads, and the arguments of the programs it starts, are the host's
+// text.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -78,15 +79,29 @@ public:
     InterruptibleInput(const InterruptibleInput&) = delete;
     InterruptibleInput& operator=(const InterruptibleInput&) = delete;
 
-    // Waits until input can be read: false when SIGINT came first.
-    bool wait() const {
-        if (!active_) return true;
+    enum class Wait { Ready, Timeout, Interrupted, Signal };
+
+    // One wait until input can be read, for at most `timeout_ms` (-1: no
+    // bound); Signal when another signal broke it off (a stop and a
+    // continue, say). Ready also when the poll fails: the read then tells.
+    Wait wait_once(int timeout_ms) const {
+        if (g_interrupted) return Wait::Interrupted;
         sigset_t open = old_mask_;
         sigdelset(&open, SIGINT);
+        const timespec bound{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
         pollfd in{STDIN_FILENO, POLLIN, 0};
-        while (!g_interrupted && ::ppoll(&in, 1, nullptr, &open) < 0 && errno == EINTR) {
+        const int ready = ::ppoll(&in, 1, timeout_ms < 0 ? nullptr : &bound, active_ ? &open : nullptr);
+        if (g_interrupted) return Wait::Interrupted;
+        if (ready < 0 && errno == EINTR) return Wait::Signal;
+        return ready == 0 ? Wait::Timeout : Wait::Ready;
+    }
+
+    // Waits until input can be read: false when SIGINT came first.
+    bool wait() const {
+        Wait got;
+        while ((got = wait_once(-1)) == Wait::Signal) {
         }
-        return !g_interrupted;
+        return got != Wait::Interrupted;
     }
 
 private:
@@ -162,36 +177,60 @@ void read_rest_of_sequence(std::string& key) {
     }
 }
 
-// One key: raw mode on a terminal, so no Enter is needed; the whole burst
-// of an escape sequence is read, and the rest of one it leaves started.
-// Any other input gives one byte. With a deadline (milliseconds), no key
-// by then ends the wait.
-void read_key(int deadline_ms = -1) {
-    termios saved {};
-    const bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    int ready;
-    while ((ready = ::poll(&in, 1, deadline_ms)) < 0 && errno == EINTR) {
-        // Back from a stop (Ctrl-Z, then fg): the shell has put its own line modes back.
-        if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+enum class Key { Read, None, Interrupted };
+
+// Raw mode on a terminal while this lives, so one key needs no Enter; the
+// line modes found come back at its end.
+class KeyMode {
+public:
+    KeyMode() : tty_(::tcgetattr(STDIN_FILENO, &saved_) == 0) {
+        raw_ = saved_;
+        raw_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw_.c_cc[VMIN] = 1;
+        raw_.c_cc[VTIME] = 0;
+        set();
     }
+    ~KeyMode() {
+        if (tty_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    KeyMode(const KeyMode&) = delete;
+    KeyMode& operator=(const KeyMode&) = delete;
+
+    bool tty() const { return tty_; }
+    // Again, after a stop (Ctrl-Z, then fg): the shell has put its own line modes back.
+    void set() const {
+        if (tty_) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw_);
+    }
+
+private:
+    termios saved_ {};
+    termios raw_ {};
+    bool tty_;
+};
+
+// One key: the whole burst of an escape sequence is read, and the rest of
+// one it leaves started. Any other input gives one byte. With a deadline
+// (milliseconds), no key by then ends the wait; Ctrl-C (SIGINT) ends it
+// at once, the key not read.
+Key read_key(const KeyMode& mode, const InterruptibleInput& interrupts, int deadline_ms = -1) {
+    InterruptibleInput::Wait got;
+    while ((got = interrupts.wait_once(deadline_ms)) == InterruptibleInput::Wait::Signal) mode.set();
+    if (got == InterruptibleInput::Wait::Interrupted) return Key::Interrupted;
     std::string key;
-    if (ready > 0 && read_into(key, tty ? kLongestSequence : 1) && tty) read_rest_of_sequence(key);
-    if (tty) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (got != InterruptibleInput::Wait::Ready || !read_into(key, mode.tty() ? kLongestSequence : 1)) return Key::None;
+    if (mode.tty()) read_rest_of_sequence(key);
+    return Key::Read;
 }
 
 // The caller brings its screen back as soon as we return, so a failure
-// stays in view until a key, or for a few seconds.
+// stays in view until a key (Ctrl-C too), or for a few seconds.
 constexpr int kFailureShownMs = 5000;
 
 void show_failure(const std::string& text) {
+    const InterruptibleInput interrupts;
+    const KeyMode mode;
     out(text + "\n");
-    read_key(kFailureShownMs);
+    read_key(mode, interrupts, kFailureShownMs);
 }
 
 std::string refusal(std::size_t length) {
@@ -250,8 +289,8 @@ After do_cls(std::string_view) {
 bool g_echo_on = true;
 
 // ECHO alone (or with blanks only) tells the echo state, ECHO ON and ECHO
-// OFF set it; ECHO. and the text hard behind the dot print that text, so
-// ECHO. is an empty line.
+// OFF set it. ECHO. ECHO: and ECHO/ print the text hard behind the mark
+// (run_line), so each alone is an empty line.
 After do_echo(std::string_view rest) {
     const auto first = rest.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -268,9 +307,15 @@ After do_echo(std::string_view rest) {
     return After::Continue;
 }
 
+// Ctrl-C (or Ctrl-Break) at the pause ends it as DOS does: "^C" and the
+// line end, and the command is over (the prompt, or the end of a /C run).
+// The terminal is in key mode before the text shows, so it never echoes
+// a Ctrl-C of its own.
 After do_pause(std::string_view) {
+    const InterruptibleInput interrupts;
+    const KeyMode mode;
     out("Press any key to continue . . .");
-    read_key();
+    if (read_key(mode, interrupts) == Key::Interrupted) out("^C");
     out("\n");
     return After::Continue;
 }
@@ -283,16 +328,27 @@ struct Builtin {
 };
 constexpr Builtin kBuiltins[] = {{"CLS", do_cls}, {"ECHO", do_echo}, {"PAUSE", do_pause}, {"EXIT", do_exit}};
 
-After run_line(std::string_view line) {
+// Drops the blanks in front.
+bool skip_blanks(std::string_view& line) {
     const auto start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return After::Continue;
-    line.remove_prefix(start);
+    line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+    return !line.empty();
+}
+
+// An "@" in front of the command keeps it from being echoed; as no line is
+// echoed here, the command simply runs ("@ECHO OFF"; "@" alone is nothing).
+After run_line(std::string_view line) {
+    if (!skip_blanks(line)) return After::Continue;
+    if (line.front() == '@') {
+        line.remove_prefix(1);
+        if (!skip_blanks(line)) return After::Continue;
+    }
     const auto end = line.find_first_of(" \t");
     const std::string word(line.substr(0, end));
     // After the command word, one separating blank; the rest as typed.
     std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
     const std::string up = ascii_upper(word);
-    if (up.rfind("ECHO.", 0) == 0) {
+    if (up.size() > 4 && up.compare(0, 4, "ECHO") == 0 && std::string_view(".:/").find(up[4]) != std::string_view::npos) {
         out(line.substr(5));
         out("\n");
         return After::Continue;

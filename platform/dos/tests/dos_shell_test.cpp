@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -126,6 +127,35 @@ TEST_F(Shell, BuiltInClsEchoAndPause) {
     EXPECT_EQ(run("PAUSE"), "Press any key to continue . . .\n");   // no input: no wait
 }
 
+// The forms DOS users and batch text use: "@" in front runs the command
+// (nothing is echoed here anyway), also with blanks around it; ECHO: and
+// ECHO/ are ECHO. by other marks, the text hard behind the mark printed.
+TEST_F(Shell, AtSignAndTheOtherEmptyLineForms) {
+    struct Case {
+        std::string command, input, expected;
+    } cases[] = {
+        {"@ECHO hi", "", "hi\n"},
+        {"  @  echo there", "", "there\n"},
+        {"@", "", ""},
+        {"@ECHO", "", "ECHO is on\n"},
+        {"@ECHO.", "", "\n"},
+        {"ECHO:", "", "\n"},
+        {"ECHO/", "", "\n"},
+        {"echo:Done, two  blanks", "", "Done, two  blanks\n"},
+        {"ECHO/text", "", "text\n"},
+        {"ECHO:OFF", "", "OFF\n"},
+        {"ECHO /P", "", "/P\n"},
+        {"ECHOX", "", "Bad command or file name\n"},
+        {"@NOSUCH", "", "Bad command or file name\n"},
+        {"", "@ECHO OFF\necho one\n@echo on\n@\nexit\n", "C:\\WORK>one\nC:\\WORK>C:\\WORK>"},
+        {"", "@exit\necho after\n", "C:\\WORK>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command + " / " + c.input);
+        EXPECT_EQ(run(c.command, c.input), c.expected);
+    }
+}
+
 // ECHO OFF and ECHO ON set the echo state without a word; ECHO alone tells
 // it; with it off, the prompt is not shown. Each run starts with it on.
 TEST_F(Shell, EchoOffAndOnSetTheStateAndOffHidesThePrompt) {
@@ -140,48 +170,130 @@ TEST_F(Shell, EchoOffAndOnSetTheStateAndOffHidesThePrompt) {
     EXPECT_EQ(run("", "exit\n"), "C:\\WORK>");   // on again in a new run
 }
 
+// A run of the interpreter fed from another thread: its standard input is
+// a pipe the feeder writes into, its standard output a file the feeder
+// watches; the feeder may interrupt it (SIGINT, as Ctrl-C at the terminal
+// sends it).
+class FedRun {
+public:
+    explicit FedRun(std::string out_path) : out_path_(std::move(out_path)) {
+        EXPECT_EQ(::pipe(in_), 0);
+        out_ = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    ~FedRun() {
+        for (int fd : {in_[0], in_[1], out_})
+            if (fd >= 0) ::close(fd);
+    }
+
+    // Runs `command` while `feed` runs on its own thread; returns what the
+    // interpreter wrote. The input ends when the feeder is done.
+    std::string run(const std::string& command, const std::function<void(FedRun&)>& feed) {
+        std::thread feeder([&] {
+            feed(*this);
+            end_input();
+        });
+        std::fflush(stdout);
+        const int saved_in = ::dup(0), saved_out = ::dup(1);
+        ::dup2(in_[0], 0);
+        ::dup2(out_, 1);
+        pf::dos::run_command(command);
+        ::dup2(saved_in, 0);
+        ::dup2(saved_out, 1);
+        ::close(saved_in);
+        ::close(saved_out);
+        done_ = true;
+        feeder.join();
+        return shown();
+    }
+
+    std::string shown() const {
+        std::ifstream f(out_path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    // Waits until `text` has been written `times` times.
+    void wait_shown(const std::string& text, std::size_t times = 1) const {
+        wait_until([&] {
+            const std::string all = shown();
+            std::size_t n = 0;
+            for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+            return n >= times;
+        });
+    }
+    void send(const std::string& bytes) const {
+        EXPECT_EQ(::write(in_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Once all that was sent has been read, Ctrl-C.
+    void interrupt() const {
+        wait_until([&] {
+            int unread = -1;
+            return ::ioctl(in_[0], FIONREAD, &unread) == 0 && unread == 0;
+        });
+        ::pthread_kill(interpreter_, SIGINT);
+    }
+    // Waits (boundedly) for the run to end by itself.
+    void wait_done() const {
+        wait_until([&] { return done_.load(); });
+    }
+    void end_input() {
+        if (in_[1] >= 0) ::close(in_[1]);
+        in_[1] = -1;
+    }
+
+private:
+    std::string out_path_;
+    int in_[2] = {-1, -1};
+    int out_ = -1;
+    pthread_t interpreter_ = ::pthread_self();
+    std::atomic<bool> done_ = false;
+};
+
 // Ctrl-C at the prompt (SIGINT; the terminal throws the typed line away):
 // what was read of the line is dropped and a fresh prompt comes on a new
 // line.
 TEST_F(Shell, AnInterruptAtThePromptGivesAFreshPrompt) {
-    int in[2];
-    ASSERT_EQ(::pipe(in), 0);
-    const std::string out_path = w.host("stdout");
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto shown = [&] {
-        std::ifstream f(out_path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    };
-    const auto prompts = [&] {
-        const std::string text = shown();
-        std::size_t n = 0;
-        for (auto at = text.find('>'); at != std::string::npos; at = text.find('>', at + 1)) ++n;
-        return n;
-    };
-    const pthread_t interpreter = ::pthread_self();
-    std::thread feeder([&] {
-        wait_until([&] { return prompts() == 1; });
-        EXPECT_EQ(::write(in[1], "abc", 3), 3);
-        wait_until([&] {
-            int unread = -1;
-            return ::ioctl(in[0], FIONREAD, &unread) == 0 && unread == 0;
-        });
-        ::pthread_kill(interpreter, SIGINT);
-        wait_until([&] { return prompts() == 2; });
-        const std::string rest = "echo after\nexit\n";
-        EXPECT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-        ::close(in[1]);
+    FedRun fed(w.host("stdout"));
+    const std::string out = fed.run("", [](FedRun& f) {
+        f.wait_shown(">");
+        f.send("abc");
+        f.interrupt();
+        f.wait_shown(">", 2);
+        f.send("echo after\nexit\n");
     });
-    std::fflush(stdout);
-    const int saved_in = ::dup(0), saved_out = ::dup(1);
-    ::dup2(in[0], 0);
-    ::dup2(out, 1);
-    pf::dos::run_command("");
-    ::dup2(saved_in, 0);
-    ::dup2(saved_out, 1);
-    feeder.join();
-    for (int fd : {saved_in, saved_out, in[0], out}) ::close(fd);
-    EXPECT_EQ(shown(), "C:\\WORK>\nC:\\WORK>after\nC:\\WORK>");
+    EXPECT_EQ(out, "C:\\WORK>\nC:\\WORK>after\nC:\\WORK>");
+}
+
+// Ctrl-C at PAUSE ends the pause as on DOS: "^C" and the line end. A
+// front-end's "PAUSE" run is then over; at the prompt the next prompt
+// comes. A refusal shown until a key gives way to Ctrl-C too, and the
+// program goes on.
+TEST_F(Shell, AnInterruptEndsThePause) {
+    struct Case {
+        const char* name;
+        std::string command, input, shown, after;
+        std::string expected;
+    } cases[] = {
+        {"a front-end's PAUSE", "PAUSE", "", " . . .", "", "Press any key to continue . . .^C\n"},
+        {"PAUSE at the prompt", "", "PAUSE\n", " . . .", "echo after\nexit\n",
+         "C:\\WORK>Press any key to continue . . .^C\nC:\\WORK>after\nC:\\WORK>"},
+        {"a refusal", "ECHO " + std::string(125, 'x'), "", "124).\n", "",
+         "The command line is too long (130 characters; at most 124).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FedRun fed(w.host("stdout"));
+        const std::string out = fed.run(c.command, [&](FedRun& f) {
+            f.send(c.input);
+            f.wait_shown(c.shown);
+            f.interrupt();
+            if (!c.after.empty()) {
+                f.wait_shown(">", 2);
+                f.send(c.after);
+            }
+            f.wait_done();
+            f.send("k");   // a key only for a pause that Ctrl-C left waiting
+        });
+        EXPECT_EQ(out, c.expected);
+    }
 }
 
 TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
