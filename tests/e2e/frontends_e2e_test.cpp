@@ -246,6 +246,28 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Ctrl-C at our interpreter's PAUSE after a button's commands ends the
+// pause as on DOS ("^C"), the run is over and the form comes back; the
+// front-end goes on, and Ctrl-C is a key of the form again.
+TEST_F(FrontEndE2E, CtrlCAtPauseEndsItAndTheFormComesBack) {
+    e2e::Terminal t(WithOurInterpreter("7QGSHELL"));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('C'));
+    ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+    ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));   // the pause's own key mode
+    t.clear_received();
+    t.send(keys::ctrl('c'));
+    ASSERT_TRUE(t.wait_for([&] { return t.alt_screen(); }));
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    EXPECT_EQ(t.received().rfind("^C\r\n", 0), 0u) << t.received().substr(0, 40);
+    t.send(keys::ctrl('c'));
+    t.pump(0.3);
+    EXPECT_FALSE(t.exited());
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(e2e::modes_not_given_back(t), "");
+}
+
 // Our interpreter's PAUSE answered with a key that sends a sequence (an
 // arrow, a function key): the whole sequence ends the pause, and none of
 // its bytes reaches the form afterwards (the "A" of Up would press Cancel,

@@ -390,6 +390,39 @@ TEST(PlatformE2E, CtrlCAtOurInterpretersPromptGivesAFreshPrompt) {
     expect_given_back(t);
 }
 
+// Ctrl-C at our interpreter's PAUSE ends the pause: "^C" after its text,
+// and the next prompt on the next line, with the line modes back (the
+// typed line is echoed and runs on Enter).
+TEST(PlatformE2E, CtrlCAtOurInterpretersPauseEndsThePause) {
+    Launch l = demo();
+    l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
+    l.cwd = "/";
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
+    t.send("pause\r");
+    ASSERT_TRUE(t.wait_text("Press any key to continue . . .")) << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));   // the pause's own key mode
+    t.send(keys::ctrl('c'));
+    int row = 0;
+    const auto ended = [&] {
+        for (row = 0; row + 1 < t.rows(); ++row)
+            if (t.row_text(row) == "Press any key to continue . . .^C") return t.row_text(row + 1) == "C:\\>";
+        return false;
+    };
+    ASSERT_TRUE(t.wait_for(ended)) << t.screen_text();
+    EXPECT_TRUE(t.tty_canonical());
+    EXPECT_TRUE(t.tty_echo());
+    t.send("echo after\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.row_text(row + 1) == "C:\\>echo after" && t.row_text(row + 2) == "after"; }))
+        << t.screen_text();
+    t.send("exit\r");
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    EXPECT_FALSE(t.exited());
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
+
 TEST(PlatformE2E, ConsoleTextGoesToRedirectedOutputUntilTheScreenIsTaken) {
     TempDir dir;
     Launch l = demo({"print"});
