@@ -153,12 +153,16 @@ std::string stdout_pictures(std::string_view text) {
 
 }  // namespace
 
-void print_glyphs_line(std::string_view text) {
+void print_glyphs(std::string_view text) {
     if (to_stdout()) {
         backend().write_stdout(stdout_pictures(text));
     } else {
         for (char ch : text) put_printable(ch);
     }
+}
+
+void print_glyphs_line(std::string_view text) {
+    print_glyphs(text);
     new_line();
 }
 

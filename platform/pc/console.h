@@ -14,10 +14,11 @@ namespace pf::con {
 void print(std::string_view text);        // no line end
 void print_line(std::string_view text);   // then CR LF
 void print_number(double value);          // the console's number format
-// A line that quotes what the user wrote (a switch word, a file name):
-// every byte shown as its character, control bytes as their pictures
-// (byte 0 as a blank), never acted on or left out; then CR LF.
-void print_glyphs_line(std::string_view text);
+// Text that holds what the user wrote (a switch word, a file name, a
+// title): every byte shown as its character, control bytes as their
+// pictures (byte 0 as a blank), never acted on or left out, one cell each.
+void print_glyphs(std::string_view text);
+void print_glyphs_line(std::string_view text);   // then CR LF
 void new_line();
 
 void cls();                      // whole screen in the colours in force, cursor home

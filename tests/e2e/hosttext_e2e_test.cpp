@@ -68,6 +68,24 @@ TEST_F(HostTextE2E, ViewerTitleFromAUtf8Argument) {
     }
 }
 
+// A title with a line feed, a backspace and a bell stays on the status row:
+// each byte shows as its code-page picture in one cell, nothing moves or
+// rings, and the row keeps its 80 columns.
+TEST_F(HostTextE2E, ViewerTitleWithControlBytesStaysOnItsRow) {
+    e2e::Launch l = Program("7QF12HLP");
+    l.env.emplace_back("SEVENQ_MOUSE", "off");
+    l.args = {"/TITLE=A\nB\bC\aD"};
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_row(24, "==A◙B◘C•D ")) << t.row_text(24);
+    const std::string status = t.row_text(24);
+    EXPECT_EQ(status.substr(status.size() - 3), "===") << status;
+    EXPECT_EQ(t.row_bytes(24).size(), 80u);
+    EXPECT_EQ(t.row_text(23).find("B"), std::string::npos) << t.row_text(23);
+    EXPECT_EQ(t.bells(), 0);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // é typed into the command line reaches COMSPEC as UTF-8; the euro sign has
 // no code-page byte: the bell rings and nothing is typed.
 TEST_F(HostTextE2E, TypedTextReachesTheInterpreterInUtf8) {

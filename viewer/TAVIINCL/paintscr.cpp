@@ -40,7 +40,9 @@ void draw_status_line(const ViewState& s) {
     values.emplace_back(static_cast<int>(s.LineCount));
     values.emplace_back(static_cast<int>(s.LeftColumn));
     values.emplace_back(static_cast<double>(s.WidestLine));
-    pf::con::print_using(s.StatusFormat, values);
+    // The title (or the file name) is shown on this one row: a control
+    // byte in it shows as its picture and never moves the cursor.
+    pf::con::print_glyphs(pf::con::format_using(s.StatusFormat, values));
 }
 
 // The FileWindow reaches from 1000 bytes before the top line to the end of

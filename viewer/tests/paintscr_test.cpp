@@ -73,6 +73,39 @@ TEST_F(Painter, StatusLineFields) {
     }
 }
 
+// A title (or a file name) with control bytes stays on its one row: each
+// byte is one cell showing its picture, none acts (no line feed, return,
+// backspace, tab or bell), and the field keeps its width.
+TEST_F(Painter, ControlBytesInTheTitleShowAsPictures) {
+    const std::string controls("A\nB\rC\bD\tE\aF\x1b" "G\x7f" "H\0I", 17);
+    struct Case {
+        const char* name;
+        std::string title, name_of_file, date;
+        std::string field;   // the title field as shown
+    } cases[] = {
+        {"title", controls, "Test Document", "", controls + std::string(27, ' ')},
+        {"file name", "", "X\nY", "", "X\nY" + std::string(41, ' ')},
+        {"cut at 29 with date", std::string(40, '\n'), "Test Document", "12-31-26 10:00",
+         std::string(29, '\n') + " 12-31-26 10:00"},
+        {"cut at 44", std::string(50, '\r'), "Test Document", "", std::string(44, '\r')},
+    };
+    load({"first"});
+    const std::string numbers = " Line     1:    1 Col    1:   5===";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vs().Title = c.title;
+        vs().DocumentName = c.name_of_file;
+        vs().DateText = vs().DocumentDate = c.date;
+        vs().StatusFormat = c.date.empty() ? tavi::status_format_without_date() : tavi::status_format_with_date();
+        paint();
+        EXPECT_EQ(row(25), "==" + c.field + numbers);
+        EXPECT_EQ(attr(25, 80), kStatusAttr);
+        EXPECT_EQ(row(24), std::string(80, ' '));
+        EXPECT_EQ(row(2), padded_row("first"));
+        EXPECT_EQ(pf::headless::bells(), 0);
+    }
+}
+
 TEST_F(Painter, CutLinesLeftColumnAndMarks) {
     std::vector<std::string> lines = numbered_lines(60);
     lines[15] = std::string(79, 'a') + "bc";   // line 16: 81 characters
