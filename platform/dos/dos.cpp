@@ -544,6 +544,21 @@ std::vector<std::string> host_path_dirs() {
     return dirs;
 }
 
+void read_ahead_for_start() {
+    std::vector<std::string> dirs;
+    const std::string cwd = host_cwd();
+    dirs.push_back(cwd);
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof exe)
+        dirs.push_back(fs::path(std::string(exe, static_cast<std::size_t>(n))).parent_path().string());
+    for (const auto& d : host_path_dirs())
+        dirs.push_back(d.front() == '/' ? d : (fs::path(cwd) / d).lexically_normal().string());
+    for (auto& d : dirs)
+        while (d.size() > 1 && d.back() == '/') d.pop_back();
+    read_ahead(dirs);
+}
+
 std::string env(std::string_view name) {
     if (ascii_upper(name) == "PATH") {
         std::string out;

@@ -73,8 +73,19 @@ struct NameEntry {
 };
 std::vector<NameEntry> dos_names(const std::string& host_dir);
 // How many times a host directory has been read for its names since the
-// program started: an unchanged directory is read once.
+// program started, readings made ahead and taken not counted: an unchanged
+// directory is read once.
 std::uint64_t folder_reads();
+// Starts reading the names of these host folders (absolute paths) and of
+// every folder above them on other threads, for the looks a start is about
+// to make. The first look at such a folder takes its reading, waiting for
+// it while it is under way, when the folder's times show no change since
+// (else it reads the folder again). A later call takes the place of an
+// earlier one's readings not yet taken.
+void read_ahead(const std::vector<std::string>& host_dirs);
+// The same for the folders a program's start looks in: the working folder,
+// the program's own and the PATH folders.
+void read_ahead_for_start();
 
 enum class EntryKind { None, File, Directory, Device };
 EntryKind entry_kind(std::string_view dos_path);

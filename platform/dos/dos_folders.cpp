@@ -1,4 +1,13 @@
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -20,9 +29,11 @@ namespace {
 // Times closer than this to a change may not tell a later change apart on
 // the coarsest file systems (FAT keeps modification times to 2 seconds).
 constexpr std::int64_t kCoarseNs = 2'000'000'000;
-// The same on a file system known to keep times to the nanosecond, which
-// the kernel stamps from its clock tick (at most 10 ms); with a margin.
-constexpr std::int64_t kFineNs = 100'000'000;
+// The same on a file system known to keep times to the nanosecond. The
+// kernel stamps a change with its clock as of the last tick (or a finer
+// reading of it), never earlier: a time before the tick at which a reading
+// began cannot come out equal to a change after it.
+constexpr std::int64_t kFineNs = 1;
 // ext2/3/4, tmpfs, XFS, Btrfs.
 constexpr long kFineFileSystems[] = {0xEF53, 0x01021994, 0x58465342, 0x9123683E};
 // Folders kept at once; past it the one used longest ago is dropped and
@@ -31,9 +42,10 @@ constexpr std::size_t kMaxFolders = 256;
 
 std::int64_t ns_of(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
+// The clock as the kernel stamps file times with it: as of its last tick.
 std::int64_t now_ns() {
     timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
     return ns_of(t);
 }
 
@@ -91,14 +103,17 @@ std::int64_t window_of(int fd, const struct stat& sb) {
 // straight into one large buffer, a few calls for a folder of thousands of
 // names, and each name is taken from it in place. False when it cannot be
 // read.
-bool list(const std::string& host_dir, Kept& k, const struct stat& sb) {
+constexpr std::size_t kListBytes = 128 * 1024;
+struct ListBuffer {
+    alignas(8) char records[kListBytes];
+};
+
+bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffer& buffer) {
     const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     k.window = window_of(fd, sb);
     FolderNames& out = *k.names;
-    // One buffer for every listing: the cache is used from one thread.
-    static constexpr std::size_t kListBytes = 128 * 1024;
-    alignas(8) static char records[kListBytes];
+    char* records = buffer.records;
     bool ok = true;
     for (;;) {
         const ssize_t got = ::getdents64(fd, records, kListBytes);
@@ -130,6 +145,133 @@ void drop_oldest(Cache& c) {
 std::optional<Key> key_of(const std::string& host_dir, struct stat& sb) {
     if (::stat(host_dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode)) return std::nullopt;
     return Key{sb.st_dev, sb.st_ino};
+}
+
+// A reading of a folder as it stood: the times from before it and the
+// names. False when it cannot be read.
+bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, ListBuffer& buffer) {
+    // The times that count are the ones from before the reading: a change
+    // while it reads shows as a later time next time.
+    k.read_at = now_ns();
+    k.modified = ns_of(sb.st_mtim);
+    k.changed = ns_of(sb.st_ctim);
+    k.names = std::make_shared<FolderNames>();
+    return list(host_dir, k, sb, buffer);
+}
+
+// ---- Reading ahead ----------------------------------------------------------
+//
+// The folders a start looks in are read on a few threads of their own while
+// the program goes on with its start; a look at one of them takes the
+// reading when the folder's times still show it as it was read, and waits
+// for it if it is under way. Nothing here is freed: a thread still reading
+// when the program ends (a folder on a file system that does not answer)
+// holds nothing that the end takes away.
+
+constexpr int kReadAheadThreads = 4;
+
+struct Ahead {
+    std::string dir;
+    std::atomic<int> stage{0};   // 0 waiting, 1 being read, 2 done
+    bool ok = false;
+    bool taken = false;          // handed to the cache (the looking thread only)
+    struct stat sb {};
+    Kept kept;
+    std::size_t same_as = static_cast<std::size_t>(-1);   // the same folder by another name
+};
+
+struct ReadAhead {
+    std::vector<std::unique_ptr<Ahead>> items;   // fixed before the threads start
+    std::unordered_map<std::string, std::size_t> by_dir;
+    std::atomic<std::size_t> next{0};
+    std::mutex keys_lock;
+    std::map<Key, std::size_t> keys;   // the folders being read, by device and inode
+};
+
+std::atomic<ReadAhead*> g_ahead{nullptr};
+
+// Reads item i, unless its folder is one another item reads.
+void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
+    Ahead& a = *r.items[i];
+    if (::stat(a.dir.c_str(), &a.sb) == 0 && S_ISDIR(a.sb.st_mode)) {
+        bool first = true;
+        {
+            std::lock_guard<std::mutex> hold(r.keys_lock);
+            const auto [it, fresh] = r.keys.try_emplace(Key{a.sb.st_dev, a.sb.st_ino}, i);
+            if (!fresh) {
+                a.same_as = it->second;
+                first = false;
+            }
+        }
+        if (first) a.ok = read_folder(a.dir, a.sb, a.kept, buffer);
+    }
+    a.stage.store(2, std::memory_order_release);
+    a.stage.notify_all();
+}
+
+// Claims the next waiting item; false when none is left.
+bool claim(ReadAhead& r, std::size_t& i) {
+    for (;;) {
+        i = r.next.fetch_add(1);
+        if (i >= r.items.size()) return false;
+        int waiting = 0;
+        if (r.items[i]->stage.compare_exchange_strong(waiting, 1)) return true;
+    }
+}
+
+void read_ahead_thread(ReadAhead* r) {
+    static thread_local std::unique_ptr<ListBuffer> buffer;
+    if (!buffer) buffer = std::make_unique<ListBuffer>();
+    std::size_t i = 0;
+    while (claim(*r, i)) read_item(*r, i, *buffer);
+}
+
+// The reading of this folder made ahead, when there is one that still
+// holds for `sb` (taken at most once); waited for while under way.
+std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& sb, ListBuffer& buffer) {
+    ReadAhead* r = g_ahead.load(std::memory_order_acquire);
+    if (!r) return std::nullopt;
+    const auto at = r->by_dir.find(host_dir);
+    if (at == r->by_dir.end()) return std::nullopt;
+    std::size_t i = at->second;
+    for (int hops = 0; hops < 2; ++hops) {
+        Ahead& a = *r->items[i];
+        int waiting = 0;
+        // Not begun yet: read here rather than wait for a thread to get to it.
+        if (a.stage.compare_exchange_strong(waiting, 1)) read_item(*r, i, buffer);
+        for (int stage = a.stage.load(std::memory_order_acquire); stage != 2;
+             stage = a.stage.load(std::memory_order_acquire))
+            a.stage.wait(stage);
+        if (a.same_as == static_cast<std::size_t>(-1)) {
+            if (a.taken || !a.ok || a.sb.st_dev != sb.st_dev || a.sb.st_ino != sb.st_ino) return std::nullopt;
+            a.taken = true;
+            return std::move(a.kept);
+        }
+        i = a.same_as;
+    }
+    return std::nullopt;
+}
+
+// Every folder from the root down to `dir` (an absolute path).
+void add_with_parents(ReadAhead& r, const std::string& dir) {
+    if (dir.empty() || dir.front() != '/') return;
+    std::string at = "/";
+    auto add = [&](const std::string& d) {
+        if (r.by_dir.emplace(d, r.items.size()).second) {
+            r.items.push_back(std::make_unique<Ahead>());
+            r.items.back()->dir = d;
+        }
+    };
+    add(at);
+    for (std::size_t from = 1; from < dir.size();) {
+        std::size_t to = dir.find('/', from);
+        if (to == std::string::npos) to = dir.size();
+        if (to > from) {
+            at = at == "/" ? "/" + dir.substr(from, to - from) : at + "/" + dir.substr(from, to - from);
+            add(at);
+        }
+        from = to + 1;
+    }
 }
 
 }  // namespace
@@ -224,17 +366,19 @@ std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
         it->second.used = ++c.clock;
         return it->second.names;
     }
+    // One buffer for every listing of this thread.
+    static ListBuffer* buffer = new ListBuffer;
     Kept k;
-    // The times that count are the ones from before the reading: a change
-    // while it reads shows as a later time next time.
-    k.read_at = now_ns();
-    k.modified = ns_of(sb.st_mtim);
-    k.changed = ns_of(sb.st_ctim);
-    k.utf8 = utf8;
-    k.names = std::make_shared<FolderNames>();
-    ++c.reads;
     c.folders.erase(*key);
-    if (!list(host_dir, k, sb)) return nullptr;
+    std::optional<Kept> ahead = take_ahead(host_dir, sb, *buffer);
+    if (ahead) ahead->utf8 = utf8;
+    if (ahead && trusted(*ahead, sb, utf8)) {
+        k = std::move(*ahead);
+    } else {
+        ++c.reads;
+        if (!read_folder(host_dir, sb, k, *buffer)) return nullptr;
+    }
+    k.utf8 = utf8;
     if (const auto p = c.pins.find(*key); p != c.pins.end())
         for (const auto& [host, dos] : p->second) k.names->pin(host, dos);
     k.used = ++c.clock;
@@ -258,5 +402,23 @@ void clear_pins() {
 }
 
 std::uint64_t folder_reads() { return cache().reads; }
+
+void read_ahead(const std::vector<std::string>& host_dirs) {
+    auto* r = new ReadAhead;
+    for (const auto& d : host_dirs) add_with_parents(*r, d);
+    if (r->items.empty()) return;
+    // The threads take no signal: every handler runs on the program's own.
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    g_ahead.store(r, std::memory_order_release);
+    const int threads = static_cast<int>(std::min<std::size_t>(kReadAheadThreads, r->items.size()));
+    try {
+        for (int t = 0; t < threads; ++t) std::thread(read_ahead_thread, r).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: each folder is read when it is looked at.
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
 
 }  // namespace pf::dos

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <sys/statfs.h>
 
 #include <sys/stat.h>
@@ -136,6 +137,15 @@ void set_back(const std::string& path, long seconds, long nsec) {
 
 void backdate(const std::string& path) { set_back(path, 3600, 0); }
 
+std::int64_t ns_of(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+// The clock as the kernel stamps file times with it.
+std::int64_t coarse_now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return ns_of(t);
+}
+
 // Drive C, current, holding docs/Readme.txt; its root's times an hour back.
 void map_docs(dostest::World& w) {
     w.map('C', "c");
@@ -160,21 +170,22 @@ TEST(Names, AFolderIsReadAgainOnlyWhenItsTimesShowAChange) {
     EXPECT_EQ(pf::dos::folder_reads(), reads);
 
     // Changed since the last look: read again, the new entry is there.
-    // Changed too recently for its times to tell a later change: every look
-    // reads. That holds while the reading began within a tenth of a second
-    // of the change; a machine that held the test up longer is given
-    // another change to look at.
+    // Changed too recently for its times to tell a later change (at the
+    // clock tick at which the look begins, or after it): every look reads.
+    // A look that may have begun a tick later is given another change.
     auto before = reads;
     for (int attempt = 0;; ++attempt) {
-        ASSERT_LT(attempt, 20) << "never looked within a tenth of a second of a change";
+        ASSERT_LT(attempt, 50) << "never looked within the clock tick of a change";
         if (attempt > 0) fs::remove(w.host("c/docs/Other.txt"));
-        const auto changed = std::chrono::steady_clock::now();
         w.file("c/docs/Other.txt");
         before = pf::dos::folder_reads();
         EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
         EXPECT_EQ(pf::dos::folder_reads(), before + 1);
-        if (std::chrono::steady_clock::now() - changed > std::chrono::milliseconds(50)) continue;
+        struct stat sb {};
+        ASSERT_EQ(::stat(w.host("c/docs").c_str(), &sb), 0);
+        const std::int64_t changed = std::min(ns_of(sb.st_mtim), ns_of(sb.st_ctim));
         EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+        if (coarse_now() > changed) continue;   // the look may have begun after the change's tick
         EXPECT_EQ(pf::dos::folder_reads(), before + 2);
         break;
     }
@@ -188,8 +199,8 @@ TEST(Names, AFolderIsReadAgainOnlyWhenItsTimesShowAChange) {
     EXPECT_EQ(pf::dos::folder_reads(), before + 3);
 }
 
-// A file system that keeps times to the nanosecond tells a change a tenth
-// of a second after the last apart; one that keeps whole seconds (or FAT's
+// A file system that keeps times to the nanosecond tells a change apart
+// from any later one once the clock has ticked past it; one that keeps whole seconds (or FAT's
 // two) does not, so a folder whose time is on the whole second is trusted
 // only two seconds after it.
 TEST(Names, AFolderOnAFineFileSystemIsTrustedSoonAfterAChange) {
@@ -206,11 +217,50 @@ TEST(Names, AFolderOnAFineFileSystemIsTrustedSoonAfterAChange) {
     EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
     EXPECT_EQ(pf::dos::folder_reads(), reads);
 
+    // A change 20 ms before the look, well before its clock tick, is told
+    // apart from any later one.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t back = ns_of(now) - 20'000'000;
+    const timespec recent[2] = {{back / 1'000'000'000, back % 1'000'000'000}, {back / 1'000'000'000, back % 1'000'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, w.host("c/docs").c_str(), recent, 0), 0);
+    ASSERT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
+    reads = pf::dos::folder_reads();
+    EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads);
+
     set_back(w.host("c/docs"), 1, 0);
     ASSERT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
     reads = pf::dos::folder_reads();
     EXPECT_TRUE(pf::dos::file_exists("C:\\DOCS\\README.TXT"));
     EXPECT_EQ(pf::dos::folder_reads(), reads + 1);
+}
+
+// A folder read ahead serves the first look at it without a reading of
+// its own, the same names as a reading then; one changed after the reading
+// ahead is read again at that look, and the change is seen.
+TEST(Names, AFolderReadAheadServesTheFirstLookWhileItsTimesShowNoChange) {
+    dostest::World w;
+    map_docs(w);
+    w.file("c/docs/Second.txt");
+    w.file("c/later/Kept.txt");
+    for (const char* dir : {"c", "c/docs", "c/later"}) backdate(w.host(dir));
+
+    pf::dos::read_ahead({w.host("c/docs"), w.host("c/later")});
+    // Long enough for the readings to be made; a machine slower than that
+    // leaves the look to wait for them or to read itself, with the same answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    w.file("c/later/New.txt");
+
+    const auto reads = pf::dos::folder_reads();
+    EXPECT_EQ(pf::dos::to_host("C:\\DOCS\\README.TXT"), w.host("c/docs/Readme.txt"));
+    EXPECT_EQ(pf::dos::to_dos(w.host("c/docs/Second.txt")), "C:\\DOCS\\SECOND.TXT");
+    EXPECT_FALSE(pf::dos::file_exists("C:\\DOCS\\OTHER.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads);
+
+    EXPECT_TRUE(pf::dos::file_exists("C:\\LATER\\NEW.TXT"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 1);
+    EXPECT_TRUE(pf::dos::file_exists("C:\\LATER\\KEPT.TXT"));
 }
 
 // A host name in the code page: its DOS name leads back to it, and a new
