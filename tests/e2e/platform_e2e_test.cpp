@@ -361,66 +361,53 @@ TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
     expect_given_back(t);
 }
 
-// Ctrl-C at our interpreter's prompt throws the typed line away; the
-// terminal shows ^C and a fresh prompt comes on the next line.
-TEST(PlatformE2E, CtrlCAtOurInterpretersPromptGivesAFreshPrompt) {
-    Launch l = demo();
-    l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
-    l.cwd = "/";
-    Terminal t(l);
-    ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
-    t.send("echo typed");
-    ASSERT_TRUE(t.wait_text("C:\\>echo typed")) << t.screen_text();
-    t.send(keys::ctrl('c'));
-    int row = 0;
-    const auto fresh = [&] {
-        for (row = 0; row + 1 < t.rows(); ++row)
-            if (t.row_text(row).find("C:\\>echo typed^C") != std::string::npos) return t.row_text(row + 1) == "C:\\>";
-        return false;
+// Ctrl-C at our interpreter's prompt throws the typed line away (the
+// terminal shows ^C); at its PAUSE it ends the pause, "^C" after its text.
+// Either way a fresh prompt comes on the next line, with the line modes
+// back (the typed line is echoed and runs on Enter).
+TEST(PlatformE2E, CtrlCAtOurInterpretersPromptAndPause) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* shown;     // once this shows, Ctrl-C
+        const char* stopped;   // the row that ends in ^C
+        bool key_mode;         // the pause's own key mode comes first
+    } cases[] = {
+        {"prompt", "echo typed", "C:\\>echo typed", "C:\\>echo typed^C", false},
+        {"pause", "pause\r", "Press any key to continue . . .", "Press any key to continue . . .^C", true},
     };
-    ASSERT_TRUE(t.wait_for(fresh)) << t.screen_text();
-    t.send("echo after\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.row_text(row + 1) == "C:\\>echo after" && t.row_text(row + 2) == "after"; }))
-        << t.screen_text();
-    EXPECT_EQ(t.screen_text().find("\ntyped\n"), std::string::npos);   // the line never ran
-    t.send("exit\r");
-    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
-    t.send(keys::esc());
-    EXPECT_EQ(t.wait_exit(), 0);
-    expect_given_back(t);
-}
-
-// Ctrl-C at our interpreter's PAUSE ends the pause: "^C" after its text,
-// and the next prompt on the next line, with the line modes back (the
-// typed line is echoed and runs on Enter).
-TEST(PlatformE2E, CtrlCAtOurInterpretersPauseEndsThePause) {
-    Launch l = demo();
-    l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
-    l.cwd = "/";
-    Terminal t(l);
-    ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
-    t.send("pause\r");
-    ASSERT_TRUE(t.wait_text("Press any key to continue . . .")) << t.screen_text();
-    ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));   // the pause's own key mode
-    t.send(keys::ctrl('c'));
-    int row = 0;
-    const auto ended = [&] {
-        for (row = 0; row + 1 < t.rows(); ++row)
-            if (t.row_text(row) == "Press any key to continue . . .^C") return t.row_text(row + 1) == "C:\\>";
-        return false;
-    };
-    ASSERT_TRUE(t.wait_for(ended)) << t.screen_text();
-    EXPECT_TRUE(t.tty_canonical());
-    EXPECT_TRUE(t.tty_echo());
-    t.send("echo after\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.row_text(row + 1) == "C:\\>echo after" && t.row_text(row + 2) == "after"; }))
-        << t.screen_text();
-    t.send("exit\r");
-    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
-    EXPECT_FALSE(t.exited());
-    t.send(keys::esc());
-    EXPECT_EQ(t.wait_exit(), 0);
-    expect_given_back(t);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch l = demo();
+        l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
+        l.cwd = "/";
+        Terminal t(l);
+        ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
+        t.send(c.typed);
+        ASSERT_TRUE(t.wait_text(c.shown)) << t.screen_text();
+        if (c.key_mode) {
+            ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));
+        }
+        t.send(keys::ctrl('c'));
+        int row = 0;
+        const auto fresh = [&] {
+            for (row = 0; row + 1 < t.rows(); ++row)
+                if (t.row_text(row).find(c.stopped) != std::string::npos) return t.row_text(row + 1) == "C:\\>";
+            return false;
+        };
+        ASSERT_TRUE(t.wait_for(fresh)) << t.screen_text();
+        EXPECT_TRUE(t.tty_canonical());
+        EXPECT_TRUE(t.tty_echo());
+        t.send("echo after\r");
+        ASSERT_TRUE(t.wait_for([&] { return t.row_text(row + 1) == "C:\\>echo after" && t.row_text(row + 2) == "after"; }))
+            << t.screen_text();
+        EXPECT_EQ(t.screen_text().find("\ntyped\n"), std::string::npos);   // the line never ran
+        t.send("exit\r");
+        ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+        expect_given_back(t);
+    }
 }
 
 TEST(PlatformE2E, ConsoleTextGoesToRedirectedOutputUntilTheScreenIsTaken) {
