@@ -40,20 +40,22 @@ bool same(const pf::Event& a, const pf::Event& b) {
 
 }  // namespace
 
-// The first byte picks the cut points: each piece is that many bytes long
-// (at least one).
+// The first byte picks the cut points (its low four bits: each piece is
+// that many bytes long, at least one) and the locale (bit 4 set: one that
+// is not UTF-8).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::size_t step = data[0] % 16 + 1;
+    const bool utf8 = (data[0] & 0x10) == 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    pf::term::KeyDecoder whole;
+    pf::term::KeyDecoder whole(utf8);
     std::deque<pf::Event> a;
     whole.feed(bytes, a);
     whole.flush(a);
     require(!whole.pending());
 
-    pf::term::KeyDecoder pieces;
+    pf::term::KeyDecoder pieces(utf8);
     std::deque<pf::Event> b;
     for (std::size_t at = 0; at < bytes.size(); at += step) pieces.feed(bytes.substr(at, step), b);
     pieces.flush(b);

@@ -13,6 +13,8 @@ namespace pf::term {
 namespace {
 
 constexpr char kEsc = '\x1b';
+// Longer than any key's sequence or mouse report: a sequence that runs on
+// past it is broken, so bytes are never kept back without bound.
 constexpr std::size_t kLongestSequence = 64;
 
 enum class Key { Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn, F1, F2, F3, F4, F5, F6, F7,
@@ -202,8 +204,9 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
         return st;
     }
     std::size_t i = 2;
-    while (i < s.size() && is_param(static_cast<unsigned char>(s[i]))) ++i;
-    while (i < s.size() && is_intermediate(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && i < kLongestSequence && is_param(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && i < kLongestSequence && is_intermediate(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= kLongestSequence) return {i, std::nullopt};   // runs on: drop what came
     if (i >= s.size()) return {};
     if (!is_final(static_cast<unsigned char>(s[i]))) return {i, std::nullopt};   // broken: drop it
     const std::string_view params = s.substr(2, i - 2);
@@ -231,10 +234,11 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
 Step parse_ss3(std::string_view s, int extra_mods) {
     std::size_t i = 2;
     int mods = extra_mods;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    while (i < s.size() && i < kLongestSequence && s[i] >= '0' && s[i] <= '9') {
         mods |= modifiers({s[i] - '0'}, 0);
         ++i;
     }
+    if (i >= kLongestSequence) return {i, std::nullopt};   // runs on: drop what came
     if (i >= s.size()) return {};
     const char c = s[i];
     if (c == 'M') return key_step(i + 1, std::string(1, '\r'));   // keypad Enter
@@ -322,9 +326,6 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Event>& out) {
     const bool was_empty = buf_.empty();
     buf_.append(bytes);
     const std::size_t used = decode(false, out);
-    // Longer than any key's sequence or mouse report: what has come is
-    // taken as it stands, as after the delay.
-    if (buf_.size() > kLongestSequence) decode(true, out);
     if (!buf_.empty() && (was_empty || used > 0)) ++held_;
 }
 

@@ -19,7 +19,8 @@ public:
     explicit KeyDecoder(bool utf8 = host_text_is_utf8()) : utf8_(utf8) {}
     // Decode what has arrived; keys and mouse reports are appended to out.
     // Bytes that may still start a longer sequence (an Esc, the first bytes
-    // of a UTF-8 character) are kept back, a runaway one only so far.
+    // of a UTF-8 character) are kept back; one that runs on past any key's
+    // length is broken and dropped, as it is when it comes whole.
     void feed(std::string_view bytes, std::deque<Event>& out);
     // True while bytes are kept back (an Esc may be an Alt prefix).
     bool pending() const { return !buf_.empty(); }

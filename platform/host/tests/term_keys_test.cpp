@@ -408,20 +408,32 @@ TEST(KeyDecoder, TheKeptBytesTellWhenTheyStartAnew) {
     EXPECT_NE(d.held(), c3);
 }
 
-// Bytes that could go on forever (a sequence's parameters without an end)
-// are kept back only as long as a key's longest sequence: then they are
-// taken as they stand, as after the delay.
+// A sequence that could go on forever (parameters without an end) is
+// broken once it is longer than any key's: dropped, never kept back without
+// bound, and the same whether it comes whole or in pieces.
 TEST(KeyDecoder, ARunawaySequenceIsNotKeptWithoutBound) {
+    for (const std::string start : {"\x1b[", "\x1bO", "\x1b\x1b["}) {
+        std::string bytes = start;
+        for (int i = 0; i < 500; ++i) bytes += "12";
+        pf::term::KeyDecoder pieces(kUtf8);
+        std::deque<Event> by_piece;
+        pieces.feed(start, by_piece);
+        for (std::size_t at = start.size(); at < bytes.size(); at += 2) {
+            pieces.feed(std::string_view(bytes).substr(at, 2), by_piece);
+            if (at > 64) {
+                EXPECT_FALSE(pieces.pending()) << hexdump::of(start) << at;
+            }
+        }
+        EXPECT_FALSE(by_piece.empty()) << hexdump::of(start);
+        for (const Event& e : by_piece) EXPECT_NE(e.key, "\x1b") << hexdump::of(start);
+        pf::term::KeyDecoder whole(kUtf8);
+        std::deque<Event> at_once;
+        whole.feed(bytes, at_once);
+        EXPECT_EQ(keys_of(at_once), keys_of(by_piece)) << hexdump::of(start);
+    }
+    // A mouse report with the largest coordinates still arrives whole in pieces.
     pf::term::KeyDecoder d(kUtf8);
     std::deque<Event> out;
-    d.feed("\x1b[", out);
-    for (int i = 0; i < 1000; ++i) d.feed("1;", out);
-    EXPECT_FALSE(d.pending());
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out[0].key, "\x1b");
-    EXPECT_EQ(out[1].key, "[");
-    // A mouse report with the largest coordinates still arrives whole in pieces.
-    out.clear();
     const std::string report = "\x1b[<35;99999;99999M";
     for (char ch : report) d.feed(std::string(1, ch), out);
     ASSERT_EQ(out.size(), 1u);
