@@ -168,7 +168,7 @@ bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, Li
 // when the program ends (a folder on a file system that does not answer)
 // holds nothing that the end takes away.
 
-constexpr int kReadAheadThreads = 4;
+constexpr int kReadAheadThreads = 2;
 
 struct Ahead {
     std::string dir;
@@ -183,6 +183,7 @@ struct Ahead {
 struct ReadAhead {
     std::vector<std::unique_ptr<Ahead>> items;   // fixed before the threads start
     std::unordered_map<std::string, std::size_t> by_dir;
+    std::vector<std::size_t> order;   // the claims' order, made by the first thread
     std::atomic<std::size_t> next{0};
     std::mutex keys_lock;
     std::map<Key, std::size_t> keys;   // the folders being read, by device and inode
@@ -209,19 +210,44 @@ void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
     a.stage.notify_all();
 }
 
-// Claims the next waiting item; false when none is left.
+// Claims the next waiting item, the largest folders first: the looks want
+// them soon enough that the longest readings must begin first. False when
+// none is left.
 bool claim(ReadAhead& r, std::size_t& i) {
     for (;;) {
-        i = r.next.fetch_add(1);
-        if (i >= r.items.size()) return false;
+        const std::size_t n = r.next.fetch_add(1);
+        if (n >= r.order.size()) return false;
+        i = r.order[n];
         int waiting = 0;
         if (r.items[i]->stage.compare_exchange_strong(waiting, 1)) return true;
     }
 }
 
-void read_ahead_thread(ReadAhead* r) {
-    static thread_local std::unique_ptr<ListBuffer> buffer;
-    if (!buffer) buffer = std::make_unique<ListBuffer>();
+// The folders' sizes as the host tells them, which grow with the names
+// they hold: the order in which they are read.
+void order_by_size(ReadAhead& r) {
+    std::vector<std::pair<off_t, std::size_t>> sized;
+    for (std::size_t i = 0; i < r.items.size(); ++i) {
+        struct stat sb {};
+        sized.emplace_back(::stat(r.items[i]->dir.c_str(), &sb) == 0 ? sb.st_size : 0, i);
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [size, i] : sized) r.order.push_back(i);
+}
+
+// Each thread starts the next before it reads, so that the program's own
+// thread pays for one start only; the first orders the work before.
+void read_ahead_thread(ReadAhead* r, int more, bool first) {
+    ::pthread_setname_np(::pthread_self(), "read-ahead");
+    if (first) order_by_size(*r);
+    if (more > 0) {
+        try {
+            std::thread(read_ahead_thread, r, more - 1, false).detach();
+        } catch (const std::system_error&) {
+            // Fewer threads read.
+        }
+    }
+    std::unique_ptr<ListBuffer> buffer(new ListBuffer);   // not cleared: the host writes it
     std::size_t i = 0;
     while (claim(*r, i)) read_item(*r, i, *buffer);
 }
@@ -405,6 +431,9 @@ std::uint64_t folder_reads() { return cache().reads; }
 
 void read_ahead(const std::vector<std::string>& host_dirs) {
     auto* r = new ReadAhead;
+    // Every one stays where the end of the program still finds it.
+    static auto* every = new std::vector<ReadAhead*>;
+    every->push_back(r);
     for (const auto& d : host_dirs) add_with_parents(*r, d);
     if (r->items.empty()) return;
     // The threads take no signal: every handler runs on the program's own.
@@ -414,7 +443,7 @@ void read_ahead(const std::vector<std::string>& host_dirs) {
     g_ahead.store(r, std::memory_order_release);
     const int threads = static_cast<int>(std::min<std::size_t>(kReadAheadThreads, r->items.size()));
     try {
-        for (int t = 0; t < threads; ++t) std::thread(read_ahead_thread, r).detach();
+        std::thread(read_ahead_thread, r, threads - 1, true).detach();
     } catch (const std::system_error&) {
         // No thread to be had: each folder is read when it is looked at.
     }
