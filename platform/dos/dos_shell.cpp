@@ -15,11 +15,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
@@ -251,13 +256,62 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     return true;
 }
 
-// An executable in `dir` whose name is `word` without regard to case.
+// The entries of one reading of a folder by the name the lookup compares:
+// the host name in code page 437 with a-z upper-cased. Each name's entries
+// are chained in the order the host lists them. Made once for a reading
+// and kept while the reading is, so a look costs one search of the table.
+class ProgramNames {
+public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    explicit ProgramNames(const FolderNames& folder) : next_(folder.hosts.size(), kNone) {
+        for (std::uint32_t i = 0; i < folder.hosts.size(); ++i) {
+            const auto [it, fresh] = ends_.try_emplace(ascii_upper(host_to_cp437(folder.hosts[i])), Ends{i, i});
+            if (fresh) continue;
+            next_[it->second.last] = i;
+            it->second.last = i;
+        }
+    }
+    // The first entry of this upper-cased name, or kNone.
+    std::uint32_t first(const std::string& up) const {
+        const auto it = ends_.find(up);
+        return it == ends_.end() ? kNone : it->second.first;
+    }
+    // The entry of the same name after `i`, or kNone.
+    std::uint32_t next(std::uint32_t i) const { return next_[i]; }
+
+private:
+    struct Ends {
+        std::uint32_t first, last;
+    };
+    std::unordered_map<std::string, Ends> ends_;
+    std::vector<std::uint32_t> next_;
+};
+
+// The table of each folder reading still kept; one whose reading the
+// cache has let go of is dropped when another is made.
+const ProgramNames& program_names(const std::shared_ptr<FolderNames>& folder) {
+    struct Made {
+        std::weak_ptr<FolderNames> reading;
+        ProgramNames names;
+    };
+    static auto* made = new std::map<const FolderNames*, Made>;
+    if (const auto it = made->find(folder.get()); it != made->end() && it->second.reading.lock() == folder)
+        return it->second.names;
+    std::erase_if(*made, [](const auto& entry) { return entry.second.reading.expired(); });
+    return made->insert_or_assign(folder.get(), Made{folder, ProgramNames(*folder)}).first->second.names;
+}
+
+// An executable in `dir` whose name is `word` without regard to case: the
+// first such entry the host lists that is one. The names are the ones the
+// folder cache keeps, so a folder that has not changed is not read again.
 std::string find_in(const std::string& dir, const std::string& word) {
-    const std::string up = ascii_upper(word);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (ascii_upper(host_to_cp437(it->path().filename().string())) != up) continue;
-        if (is_executable_file(it->path().string())) return it->path().string();
+    const auto folder = folder_names(dir);
+    if (!folder) return "";
+    const ProgramNames& names = program_names(folder);
+    for (auto i = names.first(ascii_upper(word)); i != ProgramNames::kNone; i = names.next(i)) {
+        const std::string path = (fs::path(dir) / std::string(folder->hosts[i])).string();
+        if (is_executable_file(path)) return path;
     }
     return "";
 }

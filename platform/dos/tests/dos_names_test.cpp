@@ -127,15 +127,8 @@ TEST(Names, APinnedEntryKeepsItsNameAndTheOthersGoRoundIt) {
     EXPECT_EQ(grown.find_dos("PROJEC~4"), 2u);
 }
 
-// Sets a path's times `seconds` back from now, at `nsec` into that second.
-void set_back(const std::string& path, long seconds, long nsec) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const timespec back[2] = {{now.tv_sec - seconds, nsec}, {now.tv_sec - seconds, nsec}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), back, 0), 0);
-}
-
-void backdate(const std::string& path) { set_back(path, 3600, 0); }
+using dostest::backdate;
+using dostest::set_back;
 
 std::int64_t ns_of(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 

@@ -309,6 +309,68 @@ TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
     EXPECT_EQ(run("NOSUCH"), "Bad command or file name\n");
 }
 
+// The first entry named as the command (without regard to case) that is a
+// runnable file, in the current folder and then along PATH: an entry of
+// the name that is no runnable file does not end the look; a DOS name
+// given to a long host name is no name of a program.
+TEST_F(Shell, TheFirstRunnableEntryOfTheNameRuns) {
+    const std::string log = w.host("log");
+    w.file("c/Work/Data", "not run\n");                 // no execute bit
+    w.dir("c/Work/sub");
+    w.script("bin/data", recorder(log, "data"));
+    w.script("bin/SUB", recorder(log, "sub"));
+    w.script("bin/longprogram", recorder(log, "long"));
+    // One runnable file among every case of the name, in one folder.
+    for (const char* name : {"dup", "duP", "dUp", "Dup", "dUP", "DuP", "DUp"}) w.file(std::string("bin/") + name);
+    w.script("bin/DUP", recorder(log, "dup"));
+    struct Case {
+        std::string command, shown, ran;
+    } cases[] = {
+        {"DATA", "", "data"},
+        {"Sub", "", "sub"},
+        {"dup", "", "dup"},
+        {"LONGPROGRAM", "", "long"},
+        {"LONGPROG", "Bad command or file name\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        fs::remove(log);
+        EXPECT_EQ(run(c.command), c.shown);
+        EXPECT_EQ(w.read("log"), c.ran.empty() ? "" : c.ran + " " + w.host("c/Work") + "\n");
+    }
+}
+
+// A command's look takes the names the folder cache keeps: a folder that
+// has not changed since the last command is not read again, one not looked
+// in before is read once, and a program put in a folder after a command is
+// found by the next.
+TEST_F(Shell, AFolderUnchangedSinceTheLastCommandIsNotReadAgain) {
+    const std::string log = w.host("log");
+    w.script("bin/tool", recorder(log, "tool"));
+    w.dir("more");
+    w.dir("fresh");
+    w.env("PATH", w.host("bin") + ":" + w.host("more"));
+    for (const char* dir : {"c/Work", "bin", "more", "fresh"}) dostest::backdate(w.host(dir));
+    run("TOOL");
+    run("NOSUCH");
+
+    const auto reads = pf::dos::folder_reads();
+    EXPECT_EQ(run("tool"), "");
+    EXPECT_EQ(run("NOSUCH"), "Bad command or file name\n");
+    EXPECT_EQ(pf::dos::folder_reads(), reads);
+    EXPECT_EQ(w.read("log"), "tool " + w.host("c/Work") + "\ntool " + w.host("c/Work") + "\n");
+
+    w.env("PATH", w.host("bin") + ":" + w.host("more") + ":" + w.host("fresh"));
+    EXPECT_EQ(run("NOSUCH"), "Bad command or file name\n");
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 1);   // only the new folder
+
+    w.script("more/later", recorder(log, "later"));
+    EXPECT_EQ(run("LATER x"), "");
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 2);   // only the changed folder
+    EXPECT_EQ(w.read("log"), "tool " + w.host("c/Work") + "\ntool " + w.host("c/Work") + "\nlater " +
+                                 w.host("c/Work") + "<x>\n");
+}
+
 // A file with the execute bit but no executable format (every file on a
 // FAT medium has the bit) is refused, never run by a shell as a script.
 TEST_F(Shell, AnExecutableDataFileIsNotRunThroughAShell) {

@@ -2,7 +2,10 @@
 // it, settings that last as long as the world, and nothing left behind.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -106,6 +109,18 @@ private:
     std::string root_;
     std::map<std::string, std::optional<std::string>> saved_env_;
 };
+
+// Sets a path's times `seconds` back from now, at `nsec` into that second.
+inline void set_back(const std::string& path, long seconds, long nsec) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec back[2] = {{now.tv_sec - seconds, nsec}, {now.tv_sec - seconds, nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), back, 0), 0);
+}
+
+// A folder's times an hour back: its names, once read, are trusted until
+// it changes.
+inline void backdate(const std::string& path) { set_back(path, 3600, 0); }
 
 // Runs `action` with standard input read from `input` and standard output
 // written to a file in `dir`; returns what it wrote. `consumed` gets the
