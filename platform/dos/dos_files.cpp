@@ -83,7 +83,8 @@ std::string host_reason(int e) {
 
 // SEVENQ_LPTn: "file:PATH" appended to, or "pipe:COMMAND" fed on its
 // standard input. Neither blocks: a target that takes no bytes is a
-// printer that is not ready.
+// printer that is not ready. The command has no terminal: the keys and the
+// screen stay ours while it runs.
 int open_printer(OpenFile& f, const std::string& device, Mode mode) {
     if (mode == Mode::Input) return fail(BadFileMode, device);
     const std::string target = setting(device);
@@ -100,7 +101,7 @@ int open_printer(OpenFile& f, const std::string& device, Mode mode) {
         const auto words = split_words(target.substr(colon + 1));
         if (words.empty()) return printer_failure(device, "the command could not be started (none is named)");
         const std::vector<std::string> args(words.begin() + 1, words.end());
-        Spawned s = spawn(words[0], args, {.cwd = "", .pipe_stdin = true, .quiet = true});
+        Spawned s = spawn(words[0], args, {.cwd = "", .pipe_stdin = true, .quiet = true, .no_terminal = true});
         if (!s.child) return printer_failure(device, "the command could not be started (" + s.error + ")");
         ::fcntl(s.stdin_fd.get(), F_SETFL, ::fcntl(s.stdin_fd.get(), F_GETFL) | O_NONBLOCK);
         f.fd = s.stdin_fd.release();

@@ -56,6 +56,7 @@ struct ChildFds {
     int null_out = -1;
     bool command = false;  // a group of its own
     int tty = -1;          // the terminal its group is given
+    bool no_terminal = false;   // a session of its own, with none
 };
 
 // In the child: only async-signal-safe calls until exec. It gets the
@@ -65,6 +66,7 @@ struct ChildFds {
         ::setpgid(0, 0);
         signals::hand_terminal(fds.tty, ::getpid());
     }
+    if (fds.no_terminal) ::setsid();
     signals::restore_start();
     if (fds.stdin_read >= 0 && ::dup2(fds.stdin_read, STDIN_FILENO) < 0) child_failed(fds.report);
     if (fds.null_out >= 0 &&
@@ -176,7 +178,8 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
         fork_errno = errno;
         if (pid == 0)
             child(file.c_str(), argv.data(), options.cwd.c_str(),
-                  {report_write.get(), stdin_read.get(), null_out.get(), options.command, tty.get()});
+                  {report_write.get(), stdin_read.get(), null_out.get(), options.command, tty.get(),
+                   options.no_terminal});
         if (pid > 0) {
             if (options.command) ::setpgid(pid, pid);
             out.child = Child(pid, options.command, std::move(tty));

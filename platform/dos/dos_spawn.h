@@ -58,6 +58,10 @@ struct SpawnOptions {
     // terminal while it runs (when this program holds it), so the keys'
     // signals reach it alone; an ending signal is passed on to it.
     bool command = false;
+    // A session of its own with no controlling terminal (a printer's
+    // command): it can never take the keys or write on the screen, and
+    // asks nothing of the user; what needs a terminal fails at once.
+    bool no_terminal = false;
 };
 
 // Starts `program` (a path, or a name looked up along PATH) with `args`

@@ -268,6 +268,35 @@ TEST_F(ViewerE2E, CopyingStandsWhileASlowPrinterRuns) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A printer's command never reaches the terminal: one that asks at /dev/tty
+// (as lp asking a password does) finds none, and the keys typed meanwhile
+// stay the viewer's.
+TEST_F(ViewerE2E, APrintersCommandHasNoTerminal) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    const fs::path got = dir_ / "got";
+    const fs::path out = dir_ / "printed";
+    e2e::Launch l = program("7QF12HLP", false);
+    l.env.push_back({"SEVENQ_PRINTER_WAIT", "1"});
+    l.env.push_back({"SEVENQ_LPT1", "pipe:/bin/sh -c \"printf ASKING >/dev/tty; read x </dev/tty; echo got=$x >'" +
+                                        got.string() + "'; cat >'" + out.string() + "'\""});
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar));
+    t.send(keys::alt('p'));
+    ASSERT_TRUE(t.wait_row(24, "PRINT <F>ile or <S>creen")) << t.row_text(24);
+    t.send("s");
+    ASSERT_TRUE(t.wait_for([&] { return read_file(got) == "got=\n"; })) << read_file(got);
+    t.send(keys::down() + "typed\r");
+    EXPECT_TRUE(t.wait_row(24, figures(2, lines.size(), widest(lines)))) << t.row_text(24);
+    std::string want;
+    for (std::size_t k = 1; k <= 23; ++k) want += lines[k - 1] + "\r\n";
+    EXPECT_TRUE(t.wait_for([&] { return read_file(out).find(want) != std::string::npos; })) << read_file(out);
+    EXPECT_EQ(t.received().find("ASKING"), std::string::npos);
+    EXPECT_EQ(read_file(got), "got=\n");
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // Clicks on the MouseBar made while the search prompt or the Ruler is up do
 // nothing, then or afterwards: no second prompt after the search, no page
 // turned when the Ruler goes.

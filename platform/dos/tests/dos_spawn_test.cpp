@@ -60,6 +60,22 @@ TEST(Spawn, ACommandHasAProcessGroupOfItsOwnAndAPipedInputEndsIt) {
     EXPECT_FALSE(s.child);
 }
 
+// Without a terminal: a session of its own, which no terminal controls.
+// Otherwise in ours.
+TEST(Spawn, AProgramWithNoTerminalHasASessionOfItsOwn) {
+    for (const bool no_terminal : {true, false}) {
+        SCOPED_TRACE(no_terminal);
+        pf::dos::Spawned s =
+            spawn("/bin/sh", {"-c", "read line"}, {.cwd = "", .pipe_stdin = true, .no_terminal = no_terminal});
+        ASSERT_TRUE(s.child) << s.error;
+        // Its session is set before the exec, so seen once the exec is done.
+        EXPECT_EQ(::getsid(s.child.pid()) == s.child.pid(), no_terminal);
+        if (!no_terminal) { EXPECT_EQ(::getsid(s.child.pid()), ::getsid(0)); }
+        s.stdin_fd.reset();
+        s.child.wait();
+    }
+}
+
 TEST(Spawn, AProgramThatCannotStartIsAnErrorWithNoChild) {
     char tmpl[] = "/tmp/spawn_test.XXXXXX";
     const int fd = ::mkstemp(tmpl);
