@@ -288,6 +288,7 @@ Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resiz
             close(p[0]);
             close(p[1]);
         }
+        for (const int fd : l.closed) close(fd);
         child.exec(l.cwd);
     }
     if (pid_ < 0) return;

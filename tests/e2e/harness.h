@@ -36,6 +36,7 @@ struct Launch {
     std::string stdout_path;      // standard output to this file (redirected), else the terminal
     bool stdout_closed = false;   // standard output a pipe that nobody reads (as `program | true`)
     bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
+    std::vector<int> closed;      // descriptors closed at start (as `program >&- 2>&-`)
 };
 
 // One cell as the terminal shows it.

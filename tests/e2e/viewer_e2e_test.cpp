@@ -4,6 +4,7 @@
 // terminal given back on every way out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -295,6 +297,46 @@ TEST_F(ViewerE2E, APrintersCommandHasNoTerminal) {
     EXPECT_EQ(read_file(got), "got=\n");
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Standard descriptors closed at start (`7QF12HLP >&- 2>&-`) are /dev/null
+// from then on: the DOS shell's command finds /dev/null there, not the
+// terminal or a pipe of the viewer's, and the rest are the terminal.
+TEST_F(ViewerE2E, ClosedStandardDescriptorsAreNullForTheDosShell) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    const fs::path log = dir_ / "fds";
+    const fs::path shell = dir_ / "shell.sh";
+    // The shell's own descriptors, read where none of them is redirected.
+    std::ofstream(shell) << "#!/bin/sh\nfor n in 0 1 2; do t=$(readlink /proc/$$/fd/$n) || t=closed; echo \"$t\" >>'"
+                         << log.string() << "'; done\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    const struct {
+        const char* name;
+        std::vector<int> closed;
+    } cases[] = {{"stdout and stderr", {1, 2}}, {"stdin", {0}}, {"all three", {0, 1, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(log);
+        e2e::Launch l = program("7QF12HLP", false);
+        l.env = {{"COMSPEC", shell.string()}, {"SEVENQ_MOUSE", "off"}};
+        l.closed = c.closed;
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+        t.send(keys::alt('j'));
+        ASSERT_TRUE(t.wait_for([&] { return std::ranges::count(read_file(log), '\n') == 3; })) << read_file(log);
+        std::istringstream seen(read_file(log));
+        for (int fd = 0; fd < 3; ++fd) {
+            std::string target;
+            std::getline(seen, target);
+            const bool closed = std::ranges::find(c.closed, fd) != c.closed.end();
+            if (closed) { EXPECT_EQ(target, "/dev/null") << fd; }
+            else { EXPECT_EQ(target.rfind("/dev/pts/", 0), 0u) << fd << " " << target; }
+        }
+        ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
 }
 
 // Clicks on the MouseBar made while the search prompt or the Ruler is up do
