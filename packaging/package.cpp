@@ -1,9 +1,11 @@
 #include "packaging/package.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "TAVIINCL/appended.h"
@@ -12,7 +14,9 @@
 #include "packaging/patching.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/ascii.h"
+#include "platform/pc/open_regular.h"
 #include "platform/pc/replace_file.h"
+#include "platform/pc/unique_fd.h"
 
 namespace textcomp {
 namespace {
@@ -25,9 +29,18 @@ std::string read_input(const std::string& path, std::string& bytes) {
     switch (read_at_most(path, kMostBytes, bytes)) {
     case InputRead::Read: return {};
     case InputRead::TooLarge: return path + " is larger than a help program can hold (2 GiB).";
+    case InputRead::NotAFile: return path + " is not a regular file (a FIFO, a device or a folder is never read).";
     case InputRead::Failed: break;
     }
-    return "Cannot read " + path + ".";
+    return "Cannot read " + path + " (" + std::strerror(errno) + ").";
+}
+
+// The glyph block alone, as the glyph file holds it.
+std::string glyph_block(std::string& bytes) {
+    tavi::EncodeResult glyphs = tavi::encode_glyph_block(shipped_logo());
+    if (!glyphs.error.ok) return glyphs.error.message;
+    bytes = std::move(glyphs.bytes);
+    return {};
 }
 
 // The permission bits of a new data file: 0666 less the umask.
@@ -53,18 +66,34 @@ const SlotValue kSlotValues[] = {
 
 InputRead read_at_most(const std::string& path, std::size_t limit, std::string& bytes) {
     bytes.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return InputRead::Failed;
-    char chunk[65536];
-    while (in) {
-        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, limit - bytes.size() + 1)));
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit) {
-            bytes.clear();
-            return InputRead::TooLarge;
-        }
+    const pf::UniqueFd fd(pf::open_regular(path, O_RDONLY));
+    struct stat sb {};
+    if (!fd) {
+        const int e = errno;
+        const bool other_kind = e == EACCES && ::stat(path.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode);
+        errno = e;
+        return other_kind ? InputRead::NotAFile : InputRead::Failed;
     }
-    return in.bad() ? InputRead::Failed : InputRead::Read;
+    if (::fstat(fd.get(), &sb) != 0) return InputRead::Failed;
+    if (static_cast<std::uint64_t>(sb.st_size) > limit) return InputRead::TooLarge;
+    // Room for the size found and one byte more, to see a file that has
+    // grown since; it is read on only as far as the bound.
+    std::string read(static_cast<std::size_t>(sb.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == read.size()) {
+            if (got > limit) return InputRead::TooLarge;
+            read.resize(std::min(limit + 1, got + std::size_t{1 << 16}));
+        }
+        const ssize_t n = ::read(fd.get(), read.data() + got, read.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return InputRead::Failed;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    read.resize(got);
+    bytes = std::move(read);
+    return InputRead::Read;
 }
 
 std::optional<std::string> terminator_named(const std::string& name) {
@@ -121,20 +150,28 @@ std::string package(const PackageRequest& request) {
 
     std::string error = package_bytes(program, *end, text, request);
     if (!error.empty()) return request.document_path + ": " + error;
-    // Written whole beside the output under a fresh name, then renamed over
-    // it: a failed run leaves neither a half-made program nor a temporary
-    // file, and follows no link standing beside it.
     struct stat viewer {};
-    if (::stat(request.viewer_path.c_str(), &viewer) != 0) return "Cannot read " + request.viewer_path + ".";
-    error = pf::replace_file(request.output_path, program, viewer.st_mode & 0777);
-    if (!error.empty() || request.glyph_file_path.empty()) return error;
-    return write_glyph_file(request.glyph_file_path);
+    if (::stat(request.viewer_path.c_str(), &viewer) != 0)
+        return "Cannot read " + request.viewer_path + " (" + std::strerror(errno) + ").";
+    std::string glyphs;
+    if (!request.glyph_file_path.empty())
+        if (error = glyph_block(glyphs); !error.empty()) return error;
+
+    // Both files, or neither: the glyph file and the program are each
+    // written whole before either takes its name, and the first is put
+    // back should the second fail. A new program takes the viewer's
+    // permission bits, one replaced keeps its own.
+    const pf::NewContents files[] = {
+        {request.glyph_file_path, glyphs, new_file_mode()},
+        {request.output_path, program, viewer.st_mode & 0777},
+    };
+    return pf::replace_files(request.glyph_file_path.empty() ? std::span(files).last(1) : std::span(files));
 }
 
 std::string write_glyph_file(const std::string& path) {
-    tavi::EncodeResult glyphs = tavi::encode_glyph_block(shipped_logo());
-    if (!glyphs.error.ok) return glyphs.error.message;
-    return pf::replace_file(path, glyphs.bytes, new_file_mode());
+    std::string glyphs;
+    if (std::string error = glyph_block(glyphs); !error.empty()) return error;
+    return pf::replace_file(path, glyphs, new_file_mode());
 }
 
 }  // namespace textcomp

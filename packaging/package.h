@@ -32,14 +32,16 @@ std::string package_bytes(std::string& program, std::uint64_t image_end,
                           const std::string& document_text, const PackageRequest& request);
 
 // The whole step over files. Empty on success, else the reason. The output
-// (with the viewer's permission bits) and the glyph file are each written
-// whole under a fresh temporary name beside them, flushed and renamed into
-// place, so a failed run leaves no half-made file and no temporary behind.
+// and the glyph file are replaced as pf::replace_files replaces files (a
+// new output takes the viewer's permission bits): a failed run changes
+// neither and leaves no half-made file and no temporary behind.
 std::string package(const PackageRequest& request);
 
-// The bytes of a file (or of a pipe or device), read no further than
-// `limit`: an input without end never grows beyond it.
-enum class InputRead { Read, TooLarge, Failed };
+// The bytes of a regular file, when it holds no more than `limit`: its size
+// is looked at before anything is read, and the read stops past the bound.
+// What is no regular file (a FIFO, a device, a folder) is never read, nor
+// opened in a way that could wait.
+enum class InputRead { Read, TooLarge, NotAFile, Failed };
 InputRead read_at_most(const std::string& path, std::size_t limit, std::string& bytes);
 
 // The glyph block alone, the glyph file of the development setting.

@@ -19,6 +19,7 @@
 #include "packaging/patching.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/tests/elf_fixture.h"
+#include "platform/pc/tests/file_status.h"
 
 namespace textcomp {
 namespace {
@@ -428,19 +429,133 @@ TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
     }
 }
 
-// Inputs that never end are read no further than the bound; a file up to
-// it is read whole.
-TEST(Package, ReadsAnInputNoFurtherThanItsBound) {
-    std::string bytes;
-    EXPECT_EQ(read_at_most("/dev/zero", 100000, bytes), InputRead::TooLarge);
-    EXPECT_TRUE(bytes.empty());
+// A file up to the bound is read whole, one beyond it not at all; what
+// is no regular file is never read (an input without end, or one that
+// waits, cannot hold or fill the tool).
+TEST(Package, ReadsOnlyARegularFileUpToItsBound) {
+    std::string bytes = "left over";
     const std::string path = std::filesystem::temp_directory_path() / ("sevenq_bound_" + std::to_string(::getpid()));
     std::ofstream(path, std::ios::binary) << std::string(70000, 'a');
     EXPECT_EQ(read_at_most(path, 70000, bytes), InputRead::Read);
     EXPECT_EQ(bytes, std::string(70000, 'a'));
     EXPECT_EQ(read_at_most(path, 69999, bytes), InputRead::TooLarge);
+    EXPECT_TRUE(bytes.empty());
     std::filesystem::remove(path);
     EXPECT_EQ(read_at_most(path, 10, bytes), InputRead::Failed);
+    EXPECT_EQ(read_at_most("/dev/zero", 100000, bytes), InputRead::NotAFile);
+    EXPECT_EQ(read_at_most(std::filesystem::temp_directory_path(), 100000, bytes), InputRead::NotAFile);
+    EXPECT_TRUE(bytes.empty());
+}
+
+// A document that is no regular file (a FIFO that would hold the tool in
+// its open, /dev/zero that would fill its memory, the terminal that would
+// wait for a line, a folder) ends the run at once with one line naming it,
+// and so does a file larger than a help program can hold, whose size is
+// looked at before a byte is read (its run is held to far less memory than
+// reading it would take). Nothing is written.
+TEST(TextcompTool, RefusesADocumentThatIsNoFileOrTooLarge) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("document");
+    ASSERT_EQ(::mkfifo(f.path("fifo").c_str(), 0600), 0);
+    fs::create_directories(f.path("folder"));
+    fs::resize_file(f.path("doc.txt"), std::uintmax_t{3} << 30);   // sparse: takes no room
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string small_memory;   // the sanitizer's own reservations need more
+#else
+    const std::string small_memory = "ulimit -v 1000000;";
+#endif
+    const struct Case {
+        std::string document, said;
+    } cases[] = {
+        {f.path("fifo"), " is not a regular file"},
+        {"/dev/zero", " is not a regular file"},
+        {"/dev/tty", " is not a regular file"},
+        {f.path("folder"), " is not a regular file"},
+        {f.path("doc.txt"), " is larger than a help program can hold"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.run("viewer", "out", "--document '" + c.document + "'", small_memory), 1) << c.document;
+        const std::string said = f.said();
+        EXPECT_EQ(said.find("textcomp: " + c.document + c.said), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    EXPECT_FALSE(fs::exists(f.path("out")));
+}
+
+using filetest::status_of;
+
+bool holds_a_packaged_document(const std::string& path) {
+    const std::string out = read_file(path);
+    return out.size() > 800 && tavi::read_document(std::string_view(out).substr(800), 800).error.ok;
+}
+
+// An output that is there stays what it was: its owner, group and mode;
+// with a second name it is the same file, both names showing the new
+// program; a link to it is followed and stays a link. A new output takes
+// the viewer's mode.
+TEST(TextcompTool, ReplacingAnOutputKeepsWhatItIs) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("owner");
+    ::chmod(f.path("viewer").c_str(), 0755);
+    std::ofstream(f.path("prog.exe"), std::ios::binary) << "old bytes";
+    std::ofstream(f.path("lone.exe"), std::ios::binary) << "old bytes";
+    for (const char* name : {"prog.exe", "lone.exe"}) {
+        ::chmod(f.path(name).c_str(), 0750);
+        if (::chown(f.path(name).c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a file away here";
+    }
+    ASSERT_EQ(::link(f.path("prog.exe").c_str(), f.path("prog-link").c_str()), 0);
+    fs::create_symlink("prog.exe", f.path("prog-sym"));
+    const filetest::Status prog = status_of(f.path("prog.exe"));
+    const filetest::Status lone = status_of(f.path("lone.exe"));
+    for (const char* output : {"prog.exe", "prog-sym"}) {
+        ASSERT_EQ(f.run("viewer", output), 0) << output << ": " << f.said();
+        EXPECT_EQ(status_of(f.path("prog.exe")), prog) << output;
+        EXPECT_TRUE(holds_a_packaged_document(f.path("prog-link"))) << output;
+        EXPECT_TRUE(fs::is_symlink(f.path("prog-sym"))) << output;
+        std::ofstream(f.path("prog.exe"), std::ios::binary | std::ios::trunc) << "old bytes";
+    }
+    ASSERT_EQ(f.run("viewer", "lone.exe"), 0) << f.said();
+    filetest::Status after = status_of(f.path("lone.exe"));
+    after.inode = lone.inode;   // a file with one name may be a new one
+    EXPECT_EQ(after, lone);
+    EXPECT_TRUE(holds_a_packaged_document(f.path("lone.exe")));
+    ASSERT_EQ(f.run("viewer", "new.exe"), 0) << f.said();
+    EXPECT_EQ(status_of(f.path("new.exe")).mode & 07777, 0755u);
+
+    fs::create_symlink("nowhere", f.path("dangling"));
+    EXPECT_EQ(f.run("viewer", "dangling"), 1);
+    EXPECT_NE(f.said().find("Cannot replace " + f.path("dangling")), std::string::npos) << f.said();
+    EXPECT_TRUE(fs::is_symlink(f.path("dangling")));
+    EXPECT_FALSE(fs::exists(f.path("nowhere")));
+}
+
+// A run that fails writes nothing: a glyph file that cannot be made leaves
+// the old output as it was (and makes no new one), an output that cannot
+// be made leaves the old glyph file as it was.
+TEST(TextcompTool, AFailedRunLeavesTheOldFilesAsTheyWere) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("failed");
+    std::ofstream(f.path("g.exe"), std::ios::binary) << "old program";
+    std::ofstream(f.path("glyph.bin"), std::ios::binary) << "old glyphs";
+    const filetest::Status program = status_of(f.path("g.exe"));
+    const filetest::Status glyphs = status_of(f.path("glyph.bin"));
+    const struct Case {
+        std::string output, glyph_file, said;
+    } cases[] = {
+        {"g.exe", "/nonexistent/glyph.bin", "/nonexistent/glyph.bin"},
+        {"new.exe", "/nonexistent/glyph.bin", "/nonexistent/glyph.bin"},
+        {f.path("missing/g.exe"), f.path("glyph.bin"), f.path("missing/g.exe")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.run("viewer", c.output, "--glyph-file '" + c.glyph_file + "'"), 1) << c.output;
+        EXPECT_NE(f.said().find(c.said), std::string::npos) << f.said();
+        EXPECT_EQ(read_file(f.path("g.exe")), "old program") << c.output;
+        EXPECT_EQ(status_of(f.path("g.exe")), program) << c.output;
+        EXPECT_EQ(read_file(f.path("glyph.bin")), "old glyphs") << c.output;
+        EXPECT_EQ(status_of(f.path("glyph.bin")), glyphs) << c.output;
+    }
+    EXPECT_FALSE(fs::exists(f.path("new.exe")));
+    EXPECT_FALSE(fs::exists(f.path("missing")));
 }
 
 // What is no file keeps its place: a FIFO or a device as the viewer is no

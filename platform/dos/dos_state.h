@@ -16,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_spawn.h"
+#include "platform/pc/open_regular.h"
 #include "platform/pc/replace_file.h"
 #include "platform/pc/unique_fd.h"
 
@@ -140,10 +141,9 @@ int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view
 // Ends a pending write: kept when `keep` and every step succeeds, else
 // undone. The file's descriptor is closed either way. An Error.
 int end_write(OpenFile& f, bool keep);
-// The host refuses to open anything but a regular file here: the name
-// opened without blocking (a FIFO, a device) and looked at first. -1 with
-// errno EACCES for any other kind of file.
-int open_regular(const std::string& host, int flags, mode_t mode = 0666);
+// The host refuses to open anything but a regular file here (see
+// platform/pc/open_regular.h).
+using pf::open_regular;
 // Why a host file may not be written: Ok, FileAlreadyOpen when it is open
 // under a number, PathFileAccessError when it is the running program.
 Error in_use(const struct stat& sb);

@@ -1,9 +1,12 @@
-// Replacing a host file whole, so that its name always holds either the
-// whole old file or the whole new one.
+// Replacing host files whole, so that a name always holds either the whole
+// old file or the whole new one, and the file keeps what the user sees of
+// it (owner, group, mode, links, extended attributes).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/pc/unique_fd.h"
@@ -12,15 +15,16 @@ namespace pf {
 
 // The new file is made in the target's folder as a unique temporary file
 // (unnamed where the host allows it, else under a fresh name made with
-// O_EXCL, never through a link standing there), its permission bits set
-// and checked; it is written through fd(), and commit() flushes it to disk,
-// renames it over the target and flushes the folder. Whatever fails, and
-// whenever the replacement ends without a commit, no temporary file stays
-// behind and the target is as it was.
+// O_EXCL, never through a link standing there), given the old file's owner
+// and group and the permission bits asked for, and checked; it is written
+// through fd(), and commit() flushes it to disk, renames it over the target
+// and flushes the folder. Whatever fails, and whenever the replacement ends
+// without a commit, no temporary file stays behind and the target is as it
+// was.
 //
-// The rename gives the name a new file: owner, group, links and extended
-// attributes are the new file's. Callers that must keep those write in
-// place instead.
+// The rename gives the name a new file: its hard links and extended
+// attributes are not the old one's. replace_file() below writes such a
+// file in place instead.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -30,34 +34,77 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Starts replacing `target` (a host path, replaced as named: a link
-    // standing there is replaced, not followed) with a file of permission
-    // bits `mode`. false, with error(), when the target is there but is
-    // neither a file nor a link (a folder, a FIFO, a device), or when the
-    // temporary file cannot be made or given that mode; nothing is then left.
+    // Starts replacing `target` (a host path; a link there is followed, and
+    // the file it names is the one replaced) with a file of permission bits
+    // `mode`. false, with error(), when the target is there but is no file
+    // (a folder, a FIFO, a device, a link to nothing), when the temporary
+    // file cannot be made, or cannot be given the old file's owner and
+    // group or that mode; nothing is then left.
     bool begin(const std::string& target, mode_t mode);
     bool active() const { return static_cast<bool>(fd_); }
     // Where the new bytes go; -1 when no replacement is under way.
     int fd() const { return fd_.get(); }
+    // The file replaced: the target behind any link.
+    const std::string& target() const { return target_; }
     // Puts the written file in the target's place. false, with error(),
     // when it cannot: the temporary file is then gone and the target kept.
     bool commit();
-    // Ends the replacement without touching the target.
+    // The same, but the old file stays under a hidden name beside it until
+    // the replacement ends, so that take_back() can still undo the commit.
+    bool commit_undoably();
+    // After commit_undoably(): the old file back under its name (or, where
+    // there was none, the new one gone again). false, with error(), when
+    // it cannot.
+    bool take_back();
+    // Ends the replacement: an uncommitted file goes, a committed one stays.
     void discard();
-    // Why the last begin() or commit() failed, for a message.
+    // Why the last step failed, for a message.
     const std::string& error() const { return error_; }
 
 private:
     bool fail(const std::string& what, int error_number);
+    bool put_in_place(bool undoably);
 
     std::string target_;
-    std::string temp_;   // the temporary file's name, "" while it is unnamed
+    std::string temp_;     // the temporary file's name, "" while it is unnamed
+    std::string old_;      // after commit_undoably: the old file's hidden name
+    dev_t made_device_ = 0;   // after commit_undoably: the new file
+    ino_t made_inode_ = 0;
+    bool undoable_ = false;
     UniqueFd fd_;
     std::string error_;
 };
 
-// Replaces `target` by a file of `bytes` with permission bits `mode`, as
-// above. "" when done, else why not.
-std::string replace_file(const std::string& target, std::string_view bytes, mode_t mode);
+// One file for replace_files(): its new bytes, and the permission bits it
+// gets when it is new (a file there keeps its own).
+struct NewContents {
+    std::string target;
+    std::string_view bytes;
+    mode_t new_mode = 0644;
+};
+
+// Replaces every target by its bytes, or none of them: "" when all are
+// written, else why not, with every file as it was. A link is followed to
+// the file it names. A file there keeps its owner, group and mode; where a
+// new file renamed over it would not (it has more than one name, extended
+// attributes, an owner or group the new file cannot be given, or its
+// folder takes no new file) it is written in place, its old bytes kept
+// aside until the new are out and put back if they are not. A file that
+// may not be written, or whose old bytes cannot be kept aside, is refused
+// before anything changes. Terminating signals wait while files change.
+std::string replace_files(std::span<const NewContents> files);
+// The same for one file.
+std::string replace_file(const std::string& target, std::string_view bytes, mode_t new_mode);
+
+// For writes in place: the first `length` bytes of one descriptor copied
+// to the start of another; false when a read or write failed.
+bool copy_start(int from, int to, off_t length);
+// A copy of a file's first `length` bytes where nothing can find it and
+// nothing is left when the program ends: an unnamed file in the temporary
+// folder, else an anonymous one in memory. Empty when there is no room.
+UniqueFd keep_aside(int fd, off_t length);
+// Whether the host file carries extended attributes (ACLs, labels, the
+// user's own), which a new file in its place would not.
+bool has_extended_attributes(const std::string& host);
 
 }  // namespace pf

@@ -2,15 +2,20 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/pc/replace_file.h"
+#include "platform/pc/tests/file_status.h"
 #include "platform/pc/write_all.h"
 
 namespace {
@@ -49,29 +54,88 @@ struct Replace : ::testing::Test {
     }
 };
 
-TEST_F(Replace, PutsTheNewBytesInPlaceWithTheGivenModeAndLeavesNoOtherFile) {
-    write("out", "old bytes");
+// A new file takes the mode asked for; a file there keeps its own.
+TEST_F(Replace, PutsTheNewBytesInPlaceAndLeavesNoOtherFile) {
     struct Case {
         std::string bytes;
         mode_t mode;
     } cases[] = {{"new", 0640}, {std::string(100000, 'x'), 0755}, {"", 0600}};
     for (const auto& c : cases) {
-        EXPECT_EQ(pf::replace_file(path("out"), c.bytes, c.mode), "");
+        ASSERT_EQ(pf::replace_file(path("out"), c.bytes, c.mode), "");   // no old file: made
         EXPECT_EQ(read("out"), c.bytes);
         EXPECT_EQ(mode("out") & 07777, c.mode);
+        EXPECT_EQ(pf::replace_file(path("out"), "again " + c.bytes, 0666), "");
+        EXPECT_EQ(read("out"), "again " + c.bytes);
+        EXPECT_EQ(mode("out") & 07777, c.mode);
         EXPECT_EQ(entries(), std::set<std::string>{"out"});
+        fs::remove(path("out"));
     }
-    EXPECT_EQ(pf::replace_file(path("fresh"), "made", 0644), "");   // no old file: made
-    EXPECT_EQ(read("fresh"), "made");
 }
 
-TEST_F(Replace, ALinkStandingAtTheTargetIsReplacedNotFollowed) {
-    write("real", "keep me");
-    fs::create_symlink(path("real"), path("out"));
+// A link is followed: the file it names takes the new bytes, and the link
+// stays a link. A link to nothing is refused and stays as it is.
+TEST_F(Replace, ALinkIsFollowedToTheFileItNames) {
+    write("real", "old");
+    fs::create_symlink("real", path("out"));
+    fs::create_symlink(path("out"), path("link to link"));
     EXPECT_EQ(pf::replace_file(path("out"), "new", 0644), "");
-    EXPECT_EQ(read("real"), "keep me");
-    EXPECT_TRUE(S_ISREG(mode("out")));
-    EXPECT_EQ(read("out"), "new");
+    EXPECT_EQ(read("real"), "new");
+    EXPECT_EQ(pf::replace_file(path("link to link"), "newer", 0644), "");
+    EXPECT_EQ(read("real"), "newer");
+    EXPECT_TRUE(S_ISLNK(mode("out")));
+    EXPECT_TRUE(S_ISLNK(mode("link to link")));
+
+    fs::create_symlink(path("gone"), path("dangling"));
+    EXPECT_EQ(pf::replace_file(path("dangling"), "x", 0644), "Cannot replace " + path("dangling") + " (a link to nothing)");
+    EXPECT_TRUE(S_ISLNK(mode("dangling")));
+    EXPECT_EQ(entries(), (std::set<std::string>{"real", "out", "link to link", "dangling"}));
+}
+
+using filetest::Status;
+using filetest::status_of;
+
+// What the user sees of a replaced file stays: its owner, group and mode
+// always; a file with a second name or extended attributes is written in
+// place, so it stays the same file, and its other name shows the new bytes.
+TEST_F(Replace, AReplacedFileStaysWhatItWas) {
+    write("other owner", "old");
+    ::chmod(path("other owner").c_str(), 0750);
+    if (::chown(path("other owner").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a file away here";
+    write("two names", "old");
+    ASSERT_EQ(::link(path("two names").c_str(), path("second name").c_str()), 0);
+    write("attributes", "old");
+    const bool attributes = ::setxattr(path("attributes").c_str(), "user.note", "kept", 4, 0) == 0;
+    const struct Case {
+        const char* name;
+        bool same_file;
+    } cases[] = {{"other owner", false}, {"two names", true}, {"attributes", true}};
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "attributes" && !attributes) continue;
+        const Status before = status_of(path(c.name));
+        ASSERT_EQ(pf::replace_file(path(c.name), "new", 0644), "") << c.name;
+        EXPECT_EQ(read(c.name), "new") << c.name;
+        Status after = status_of(path(c.name));
+        if (!c.same_file) after.inode = before.inode;
+        EXPECT_EQ(after, before) << c.name;
+    }
+    EXPECT_EQ(read("second name"), "new");
+    char note[8] = {};
+    if (attributes) EXPECT_EQ(::getxattr(path("attributes").c_str(), "user.note", note, sizeof note), 4);
+    else std::cout << "(extended attributes are not kept here: that case is left out)\n";
+    EXPECT_EQ(entries(), (std::set<std::string>{"other owner", "two names", "second name", "attributes"}));
+}
+
+// The owner and group go with the new file from its start.
+TEST_F(Replace, ANewFileTakesTheOldOnesOwnerAndGroup) {
+    write("out", "old");
+    if (::chown(path("out").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a file away here";
+    pf::FileReplacement r;
+    ASSERT_TRUE(r.begin(path("out"), 0640)) << r.error();
+    struct stat made {};
+    ASSERT_EQ(::fstat(r.fd(), &made), 0);
+    EXPECT_EQ(made.st_uid, 65534u);
+    EXPECT_EQ(made.st_gid, 65534u);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
 }
 
 TEST_F(Replace, AnEndWithoutCommitLeavesTheTargetAndNoTemporaryFile) {
@@ -105,19 +169,92 @@ TEST_F(Replace, AMovedReplacementIsCommittedOnce) {
     EXPECT_EQ(entries(), std::set<std::string>{"out"});
 }
 
+// A file-size limit below the new files while it lives: their writes fail
+// as on a full disk.
+struct SmallFileLimit {
+    rlimit saved {};
+    SmallFileLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileLimit() { ::setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+// Renamed over or written in place, a file whose new bytes do not all go
+// out keeps its old ones, and is the same file as before.
 TEST_F(Replace, AFailedWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     write("out", "old bytes");
-    // A file-size limit below the new file: its write fails as on a full disk.
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = pf::replace_file(path("out"), std::string(10000, 'n'), 0644);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_NE(error.find("Cannot write " + path("out")), std::string::npos) << error;
-    EXPECT_EQ(read("out"), "old bytes");
-    EXPECT_EQ(entries(), std::set<std::string>{"out"});
+    write("in place", "old bytes");
+    ASSERT_EQ(::link(path("in place").c_str(), path("second name").c_str()), 0);
+    for (const char* name : {"out", "in place"}) {
+        const Status before = status_of(path(name));
+        std::string error;
+        {
+            const SmallFileLimit limit;
+            error = pf::replace_file(path(name), std::string(10000, 'n'), 0644);
+        }
+        EXPECT_NE(error.find("Cannot write " + path(name)), std::string::npos) << error;
+        EXPECT_EQ(read(name), "old bytes") << name;
+        EXPECT_EQ(status_of(path(name)), before) << name;
+    }
+    EXPECT_EQ(read("second name"), "old bytes");
+    EXPECT_EQ(entries(), (std::set<std::string>{"out", "in place", "second name"}));
+}
+
+// Several files are replaced all or none: when one cannot be, those put in
+// place before it are taken back (a renamed one is the old file again, a
+// new one goes), and what was written in place gets its old bytes back.
+TEST_F(Replace, SeveralFilesAreReplacedAllOrNone) {
+    write("renamed", "old");
+    write("in place", "old");
+    ASSERT_EQ(::link(path("in place").c_str(), path("second name").c_str()), 0);
+    write("in place too", "old too");
+    ASSERT_EQ(::link(path("in place too").c_str(), path("its other name").c_str()), 0);
+    const std::set<std::string> names = {"renamed", "in place", "second name", "in place too", "its other name"};
+    const std::string big(10000, 'n');
+    const struct Case {
+        const char* what;
+        std::vector<pf::NewContents> files;
+        bool limited;
+    } cases[] = {
+        {"the last has no folder",
+         {{path("renamed"), "new", 0644}, {path("in place"), "new", 0644}, {path("missing/x"), "new", 0644}},
+         false},
+        {"the last is too large to write in place",
+         {{path("renamed"), "new", 0644}, {path("made"), "new", 0644}, {path("in place"), big, 0644}},
+         true},
+        {"the last is too large to write in place after one written in place",
+         {{path("in place"), "new", 0644}, {path("renamed"), "new", 0644}, {path("in place too"), big, 0644}},
+         true},
+    };
+    for (const Case& c : cases) {
+        const Status renamed = status_of(path("renamed"));
+        const Status in_place = status_of(path("in place"));
+        std::string error;
+        {
+            std::optional<SmallFileLimit> limit;
+            if (c.limited) limit.emplace();
+            error = pf::replace_files(c.files);
+        }
+        EXPECT_NE(error, "") << c.what;
+        EXPECT_EQ(read("renamed"), "old") << c.what;
+        EXPECT_EQ(status_of(path("renamed")), renamed) << c.what;
+        EXPECT_EQ(read("in place"), "old") << c.what;
+        EXPECT_EQ(status_of(path("in place")), in_place) << c.what;
+        EXPECT_EQ(read("in place too"), "old too") << c.what;
+        EXPECT_EQ(entries(), names) << c.what;
+    }
+    const std::vector<pf::NewContents> all = {
+        {path("renamed"), "new", 0644}, {path("in place"), "new in place", 0644}, {path("made"), "made", 0600}};
+    EXPECT_EQ(pf::replace_files(all), "");
+    EXPECT_EQ(read("renamed"), "new");
+    EXPECT_EQ(read("second name"), "new in place");
+    EXPECT_EQ(read("made"), "made");
+    std::set<std::string> and_made = names;
+    and_made.insert("made");
+    EXPECT_EQ(entries(), and_made);
 }
 
 // What stands under the name and is no file keeps its place: the new
