@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -64,15 +66,43 @@ bool copy_start(int from, int to, off_t length) {
     return true;
 }
 
+// Old bytes up to this many may be kept aside in memory; more are kept
+// only in a file system that holds them on a disk.
+constexpr off_t kMostInMemory = 16 << 20;
+
+// The file system keeps its files in memory (a tmpfs /tmp).
+bool in_memory(int fd) {
+    struct statfs sf {};
+    return ::fstatfs(fd, &sf) == 0 && (sf.f_type == TMPFS_MAGIC || sf.f_type == RAMFS_MAGIC);
+}
+
+// Copies the first `length` bytes of `fd` into the empty `aside`. Room for
+// them all is taken first where the file system can, so that a file system
+// without the room refuses at once rather than being filled.
+bool fill_aside(int fd, int aside, off_t length) {
+    if (length > 0 && ::fallocate(aside, 0, 0, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    return copy_start(fd, aside, length);
+}
+
 // A copy of the file's old bytes where nothing can find it and nothing is
-// left when the program ends: an unnamed file in the temporary folder, else
-// an anonymous one in memory. An empty descriptor when there is no room.
-UniqueFd keep_aside(int fd, off_t length) {
-    const char* tmp = std::getenv("TMPDIR");
-    UniqueFd aside(::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (!aside) aside.reset(::memfd_create("old contents", MFD_CLOEXEC));
+// left when the program ends: an unnamed file in the file's own folder (its
+// own file system), else in the temporary folder, else (when they are few)
+// an anonymous one in memory. A temporary folder whose file system is in
+// memory takes no more than memory would. An empty descriptor when no
+// place has the room.
+UniqueFd keep_aside(int fd, const std::string& real, off_t length) {
     const IgnoredSignals no_size_signal{SIGXFSZ};
-    if (aside && !copy_start(fd, aside.get(), length)) aside.reset();
+    const auto slash = real.rfind('/');
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folders[] = {slash == 0 ? "/" : real.substr(0, slash), tmp && *tmp ? tmp : "/tmp"};
+    for (const std::string& folder : folders) {
+        UniqueFd aside(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (!aside || (&folder != &folders[0] && length > kMostInMemory && in_memory(aside.get()))) continue;
+        if (fill_aside(fd, aside.get(), length)) return aside;
+    }
+    if (length > kMostInMemory) return {};
+    UniqueFd aside(::memfd_create("old contents", MFD_CLOEXEC));
+    if (aside && !fill_aside(fd, aside.get(), length)) aside.reset();
     return aside;
 }
 
@@ -106,7 +136,7 @@ int start_in_place(OpenFile& f, const std::string& real, const struct stat& old,
     struct stat now {};
     if (::fstat(fd.get(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
         return fail(PathFileAccessError, dos_name);
-    UniqueFd aside = keep_aside(fd.get(), now.st_size);
+    UniqueFd aside = keep_aside(fd.get(), real, now.st_size);
     if (!aside) {
         fail(PathFileAccessError, dos_name);
         set_reason("(its old contents cannot be kept aside)");

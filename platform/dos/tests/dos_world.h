@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -108,6 +109,28 @@ private:
     }
     std::string root_;
     std::map<std::string, std::optional<std::string>> saved_env_;
+};
+
+// A small file system held in memory, mounted on a folder of the world for
+// as long as this lives: a disk that is full after a few bytes. Not
+// mounted where the host does not permit it.
+class SmallDisk {
+public:
+    SmallDisk(World& w, const std::string& rel, const std::string& size) : path_(w.dir(rel)) {
+        const std::string options = "size=" + size + ",mode=0777";
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
 };
 
 // Sets a path's times `seconds` back from now, at `nsec` into that second.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -281,6 +283,94 @@ TEST_F(Writes, AFileWhoseOldBytesCannotBeKeptAsideIsRefused) {
     EXPECT_FALSE(pf::dos::is_open(2));
     EXPECT_EQ(w.read("c/OUT.TXT"), old_bytes);
     EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
+}
+
+// Where an open holds its unnamed copy of a file's old bytes: the folder
+// of the unnamed file, "memory", or "" when it holds none.
+std::string kept_aside_at() {
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(e.path(), ec).string();
+        if (target.rfind("/memfd:old contents", 0) == 0) return "memory";
+        const auto hash = target.rfind("/#");
+        if (hash != std::string::npos && target.ends_with(" (deleted)")) return target.substr(0, hash);
+    }
+    return "";
+}
+
+bool in_memory(const std::string& path) {
+    struct statfs sf {};
+    return ::statfs(path.c_str(), &sf) == 0 && sf.f_type == TMPFS_MAGIC;
+}
+
+// Written in place, a file's old bytes are kept aside in its own folder, on
+// its own file system, where that folder takes them.
+TEST_F(Writes, OldBytesAreKeptAsideBesideTheFile) {
+    w.env("TMPDIR", w.dir("tmp"));
+    const std::string path = w.file("c/OUT.TXT", "old bytes");
+    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ(pf::dos::open(2, "C:\\OUT.TXT", Mode::Output), pf::dos::Ok) << pf::dos::last_error_text();
+    EXPECT_EQ(kept_aside_at(), fs::canonical(w.host("c")).string());
+    ASSERT_EQ(pf::dos::write(2, "new"), pf::dos::Ok);
+    ASSERT_EQ(pf::dos::close(2), pf::dos::Ok) << pf::dos::last_error_text();
+    EXPECT_EQ(kept_aside_at(), "");
+    EXPECT_EQ(w.read("c/OUT.TXT"), "new");
+    EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
+}
+
+// Where the file's own file system has no room for its old bytes, they go
+// to the temporary folder, or to memory when they are few. Many go neither
+// to memory nor to a temporary folder held in memory: where no disk takes
+// them, the write is refused before anything changes.
+TEST_F(Writes, OldBytesGoWhereThereIsRoomAndNeverInBulkToMemory) {
+    constexpr std::size_t kFew = 700 << 10, kMany = 17 << 20;
+    enum class Tmp { Disk, Memory, None };
+    const struct {
+        const char* name;
+        std::size_t size;
+        const char* disk;   // the size of the file system the file is on
+        Tmp tmp;
+        const char* kept;   // "tmp", "memory", or "" for refused
+    } cases[] = {
+        {"few, a temporary folder on a disk", kFew, "1m", Tmp::Disk, "tmp"},
+        {"few, no temporary folder", kFew, "1m", Tmp::None, "memory"},
+        {"many, a temporary folder in memory", kMany, "18m", Tmp::Memory, ""},
+        {"many, no temporary folder", kMany, "18m", Tmp::None, ""},
+        {"many, a temporary folder on a disk", kMany, "18m", Tmp::Disk, "tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dostest::SmallDisk disk(w, "c/SMALL", c.disk);
+        const dostest::SmallDisk memory_tmp(w, "memtmp", "64m");
+        if (!disk.mounted() || !memory_tmp.mounted()) GTEST_SKIP() << "no file system may be mounted here";
+        const std::string disk_tmp = fs::canonical(w.dir("tmp")).string();
+        if (c.tmp == Tmp::Disk && in_memory(disk_tmp)) continue;   // no disk to be had
+        const std::string tmp = c.tmp == Tmp::Disk     ? disk_tmp
+                                : c.tmp == Tmp::Memory ? fs::canonical(memory_tmp.path()).string()
+                                                       : w.host("no-such-folder");
+        w.env("TMPDIR", tmp);
+        const std::string old_bytes = std::string(c.size - 1, 'o') + "!";
+        const std::string path = w.file("c/SMALL/OUT.TXT", old_bytes);
+        ASSERT_EQ(w.read("c/SMALL/OUT.TXT").size(), c.size);   // the file system holds it
+        ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+        const int opened = pf::dos::open(2, "C:\\SMALL\\OUT.TXT", Mode::Output);
+        if (std::string(c.kept).empty()) {
+            EXPECT_EQ(opened, pf::dos::PathFileAccessError);
+            EXPECT_EQ(pf::dos::last_failure_reason(), "(its old contents cannot be kept aside)");
+            EXPECT_FALSE(pf::dos::is_open(2));
+            pf::dos::abandon(2);
+            EXPECT_TRUE(w.read("c/SMALL/OUT.TXT") == old_bytes);
+        } else {
+            ASSERT_EQ(opened, pf::dos::Ok) << pf::dos::last_error_text();
+            EXPECT_EQ(kept_aside_at(), std::string(c.kept) == "tmp" ? tmp : "memory");
+            ASSERT_EQ(pf::dos::write(2, "new"), pf::dos::Ok);
+            ASSERT_EQ(pf::dos::close(2), pf::dos::Ok) << pf::dos::last_error_text();
+            EXPECT_EQ(w.read("c/SMALL/OUT.TXT"), "new");
+        }
+        EXPECT_EQ(kept_aside_at(), "");
+        EXPECT_EQ(entries("c/SMALL"), std::set<std::string>{"OUT.TXT"});
+        EXPECT_TRUE(entries("tmp").empty());
+    }
 }
 
 volatile std::sig_atomic_t g_signalled = 0;
