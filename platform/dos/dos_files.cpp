@@ -81,6 +81,27 @@ std::string host_reason(int e) {
     return text;
 }
 
+// A printer's file, opened for appending without blocking (a FIFO that no
+// one reads is ENXIO). A regular file keeps only a whole job: a job that
+// fails is cut back off it, and a file the job made goes again. False with
+// errno when it cannot be opened.
+bool open_printer_file(OpenFile& f, const std::string& path) {
+    const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+    UniqueFd fd(::open(path.c_str(), flags));
+    bool made = false;
+    if (!fd && errno == ENOENT) {
+        fd.reset(::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666));
+        made = static_cast<bool>(fd);
+        // Made meanwhile, or a link to a file still to be made.
+        if (!fd && errno == EEXIST) fd.reset(::open(path.c_str(), flags | O_CREAT, 0666));
+    }
+    if (!fd) return false;
+    struct stat sb {};
+    if (::fstat(fd.get(), &sb) == 0 && S_ISREG(sb.st_mode)) pend_print_job(f, path, sb, made);
+    f.fd = fd.release();
+    return true;
+}
+
 // SEVENQ_LPTn: "file:PATH" appended to, or "pipe:COMMAND" fed on its
 // standard input. Neither blocks: a target that takes no bytes is a
 // printer that is not ready. The command has no terminal: the keys and the
@@ -92,9 +113,7 @@ int open_printer(OpenFile& f, const std::string& device, Mode mode) {
     const int kind = colon == std::string::npos ? -1 : word_index(target.substr(0, colon), kPrinterWords);
     if (kind == 0) {
         const std::string path = target.substr(colon + 1);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0) return printer_failure(device, errno == ENXIO ? "not ready" : host_reason(errno));
-        f.fd = fd;
+        if (!open_printer_file(f, path)) return printer_failure(device, errno == ENXIO ? "not ready" : host_reason(errno));
         return Ok;
     }
     if (kind == 1) {
@@ -114,8 +133,9 @@ int open_printer(OpenFile& f, const std::string& device, Mode mode) {
 int write_to_printer(OpenFile& f, std::string_view bytes) {
     // A command that has gone away gives an error, not a SIGPIPE. The
     // programs ignore SIGPIPE from start; this layer also runs where no
-    // start-up did so (on the headless platform).
-    const IgnoredSignals no_sigpipe{SIGPIPE};
+    // start-up did so (on the headless platform). A file grown past its
+    // limit is a failed write too, not a SIGXFSZ.
+    const IgnoredSignals no_sigpipe{SIGPIPE, SIGXFSZ};
     if (write_all_within(f.fd, bytes, printer_wait_ms())) return Ok;
     const int e = errno;
     f.write.failed = true;

@@ -239,6 +239,16 @@ int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view
     return Ok;
 }
 
+void pend_print_job(OpenFile& f, const std::string& host, const struct stat& sb, bool made) {
+    PendingWrite& w = f.write;
+    w.host = host;
+    w.undo = made ? Undo::Remove : Undo::CutBack;
+    w.device = sb.st_dev;
+    w.inode = sb.st_ino;
+    w.old_length = made ? 0 : sb.st_size;
+    hold_signals();
+}
+
 int end_write(OpenFile& f, bool keep) {
     PendingWrite& w = f.write;
     int result = Ok;

@@ -138,6 +138,9 @@ void clear_pins();
 // can be undone (Output and Append; dos_replace.cpp). `r` is an Entry or a
 // NewFile that is no directory.
 int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view dos_name);
+// A print job appended to a regular host file (a printer's file), made by
+// the job's open when `made`: undone as an append, or as a new file, is.
+void pend_print_job(OpenFile& f, const std::string& host, const struct stat& sb, bool made);
 // Ends a pending write: kept when `keep` and every step succeeds, else
 // undone. The file's descriptor is closed either way. An Error.
 int end_write(OpenFile& f, bool keep);

@@ -124,6 +124,45 @@ TEST_F(Files, PrinterWritesToAFileTarget) {
     EXPECT_EQ(w.read("printed"), "page one\ftwo");   // appended, bytes unchanged
 }
 
+// A job that fails part-way (the disk is full, the file at its size
+// limit) leaves the printer's file as it was: an old file is cut back to
+// its length, a file the job made goes again. A whole job is kept.
+TEST_F(Files, APrinterFileKeepsNoHalfJob) {
+    const std::string earlier = "earlier job\f";
+    const struct {
+        const char* name;
+        bool full_disk;   // else a size limit
+        bool exists;
+    } cases[] = {
+        {"an old file on a full disk", true, true},
+        {"a new file on a full disk", true, false},
+        {"an old file at its size limit", false, true},
+        {"a new file at its size limit", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dostest::SmallDisk disk(w, "disk", "64k");
+        if (c.full_disk && !disk.mounted()) continue;   // no file system may be mounted here
+        const std::string rel = c.full_disk ? "disk/PRN.LOG" : "PRN.LOG";
+        fs::remove(w.host(rel));
+        if (c.exists) w.file(rel, earlier);
+        w.env("SEVENQ_LPT1", "file:" + w.host(rel));
+        {
+            const dostest::SizeLimit limit(c.full_disk ? RLIM_INFINITY : 16 << 10);
+            ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok) << pf::dos::last_error_text();
+            EXPECT_EQ(pf::dos::write(2, std::string(1 << 20, 'x')), pf::dos::DeviceIoError);
+            pf::dos::close(2);
+        }
+        EXPECT_EQ(fs::exists(w.host(rel)), c.exists);
+        // Sizes first: a half job is a long text to show.
+        if (c.exists) { EXPECT_EQ(fs::file_size(w.host(rel)), earlier.size()); }
+        print("LPT1:BIN", "page");
+        const std::string whole = c.exists ? earlier + "page" : "page";
+        if (fs::file_size(w.host(rel)) == whole.size()) { EXPECT_EQ(w.read(rel), whole); }
+        else { ADD_FAILURE() << fs::file_size(w.host(rel)) << " bytes, not " << whole.size(); }
+    }
+}
+
 TEST_F(Files, PrinterPipesIntoACommand) {
     w.script("bin/lp", "cat >> '" + w.host("spool") + "'\n");
     w.env("SEVENQ_LPT2", "pipe:" + w.host("bin/lp") + " -d office");

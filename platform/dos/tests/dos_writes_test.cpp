@@ -3,7 +3,6 @@
 // a write that does not finish leaves the file as it was.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -56,21 +55,7 @@ struct Writes : ::testing::Test {
     }
 };
 
-// While this lives, no file may grow past `bytes`: a write beyond fails
-// as it does on a full disk.
-class SizeLimit {
-public:
-    explicit SizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_ {};
-};
+using dostest::SizeLimit;
 
 TEST_F(Writes, SpecialFilesNeitherBlockNorOpen) {
     const std::string fifo = w.host("c/PIPE.TXT");
