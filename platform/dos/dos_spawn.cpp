@@ -43,10 +43,25 @@ std::string program_file(const std::string& program) {
     return ec ? file : absolute.string();
 }
 
-[[noreturn]] void child_failed(int report) {
-    const int e = errno;
-    (void)!::write(report, &e, sizeof e);
+// What a child that could not start the program reports: the step that
+// failed and its errno.
+struct ChildFailure {
+    enum Step : int { Start, Folder } step = Start;
+    int error = 0;
+};
+
+[[noreturn]] void child_failed(int report, ChildFailure::Step step = ChildFailure::Start) {
+    const ChildFailure failure{step, errno};
+    (void)!::write(report, &failure, sizeof failure);
     ::_exit(127);
+}
+
+// Why the program could not be started, as a message goes on after its name.
+std::string failure_text(const ChildFailure& failure) {
+    if (failure.step != ChildFailure::Folder) return std::strerror(failure.error);
+    // The folder to start in was removed (or replaced) since it was entered.
+    if (failure.error == ENOENT || failure.error == ENOTDIR) return "The current folder no longer exists";
+    return std::string("The current folder cannot be entered (") + std::strerror(failure.error) + ")";
 }
 
 // The descriptors the child is given.
@@ -72,7 +87,7 @@ struct ChildFds {
     if (fds.null_out >= 0 &&
         (::dup2(fds.null_out, STDOUT_FILENO) < 0 || ::dup2(fds.null_out, STDERR_FILENO) < 0))
         child_failed(fds.report);
-    if (cwd[0] && ::chdir(cwd) != 0) child_failed(fds.report);
+    if (cwd[0] && ::chdir(cwd) != 0) child_failed(fds.report, ChildFailure::Folder);
     ::execv(file, argv);
     child_failed(fds.report);
 }
@@ -193,14 +208,14 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
         out.stdin_fd.reset();
         return out;
     }
-    int child_errno = 0;
+    ChildFailure failure;
     ssize_t got;
-    do got = ::read(report_read.get(), &child_errno, sizeof child_errno);
+    do got = ::read(report_read.get(), &failure, sizeof failure);
     while (got < 0 && errno == EINTR);
-    if (got == static_cast<ssize_t>(sizeof child_errno)) {
+    if (got == static_cast<ssize_t>(sizeof failure)) {
         out.child.wait();
         out.stdin_fd.reset();
-        out.error = std::strerror(child_errno);
+        out.error = failure_text(failure);
     }
     return out;
 }

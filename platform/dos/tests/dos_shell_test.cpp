@@ -386,6 +386,15 @@ TEST_F(Shell, AnExecutableDataFileIsNotRunThroughAShell) {
     EXPECT_FALSE(fs::exists(w.host("log")));
 }
 
+// A current folder removed under us is said to be gone, not taken for a
+// program that is missing.
+TEST_F(Shell, ACommandInACurrentFolderThatIsGoneSaysSo) {
+    w.script("bin/tool", recorder(w.host("log"), "tool"));
+    fs::remove(w.host("c/Work"));
+    EXPECT_EQ(run("TOOL x"), "TOOL: The current folder no longer exists\n");
+    EXPECT_FALSE(fs::exists(w.host("log")));
+}
+
 // A program found through a relative PATH entry is found from our own
 // directory, though it starts in the current DOS directory.
 TEST_F(Shell, ProgramAlongARelativePathEntryStartsInTheDosDirectory) {

@@ -81,17 +81,24 @@ TEST(Spawn, AProgramThatCannotStartIsAnErrorWithNoChild) {
     const int fd = ::mkstemp(tmpl);
     ASSERT_GE(fd, 0);
     ::close(fd);   // a file that may not be executed (mode 0600)
+    // A folder to start in that is gone by then, or is a file now.
+    char gone[] = "/tmp/spawn_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(gone), nullptr);
+    ::rmdir(gone);
     struct Case {
         std::string program;
         std::string error;
+        std::string cwd;
     } cases[] = {
-        {"/no/such/program", "No such file or directory"},
-        {"", "No such file or directory"},
-        {tmpl, "Permission denied"},
+        {"/no/such/program", "No such file or directory", ""},
+        {"", "No such file or directory", ""},
+        {tmpl, "Permission denied", ""},
+        {"/bin/true", "The current folder no longer exists", gone},
+        {"/bin/true", "The current folder no longer exists", tmpl},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        pf::dos::Spawned s = spawn(c.program, {}, {.cwd = "", .pipe_stdin = true, .command = true});
+        SCOPED_TRACE(c.program + " in " + c.cwd);
+        pf::dos::Spawned s = spawn(c.program, {}, {.cwd = c.cwd, .pipe_stdin = true, .command = true});
         EXPECT_FALSE(s.child);
         EXPECT_FALSE(s.stdin_fd);
         EXPECT_EQ(s.error, c.error);
