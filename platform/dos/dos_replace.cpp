@@ -11,12 +11,12 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
+#include "platform/pc/replace_file.h"
 #include "platform/pc/signals.h"
 
 namespace pf::dos {
@@ -24,8 +24,6 @@ namespace pf::dos {
 namespace {
 
 using Undo = PendingWrite::Undo;
-
-constexpr std::size_t kCopyPiece = 1 << 16;
 
 // Ending signals wait while a write can still be undone, so that none ends
 // the program half-way through one; they arrive when it has ended. Not
@@ -45,25 +43,6 @@ void hold_signals() {
 
 void release_signals() {
     if (g_holding > 0 && --g_holding == 0) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
-}
-
-// Copies the first `length` bytes of one descriptor to the start of another.
-bool copy_start(int from, int to, off_t length) {
-    char buffer[kCopyPiece];
-    for (off_t at = 0; at < length;) {
-        const auto want = static_cast<std::size_t>(std::min<off_t>(length - at, kCopyPiece));
-        const ssize_t got = ::pread(from, buffer, want, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            put += n;
-        }
-        at += got;
-    }
-    return true;
 }
 
 // Old bytes up to this many may be kept aside in memory; more are kept
@@ -104,11 +83,6 @@ UniqueFd keep_aside(int fd, const std::string& real, off_t length) {
     UniqueFd aside(::memfd_create("old contents", MFD_CLOEXEC));
     if (aside && !fill_aside(fd, aside.get(), length)) aside.reset();
     return aside;
-}
-
-bool has_extended_attributes(const std::string& host) {
-    const ssize_t size = ::listxattr(host.c_str(), nullptr, 0);
-    return size != 0 && !(size < 0 && (errno == ENOTSUP || errno == ENOSYS));
 }
 
 // A new file in the old one's place keeps everything the user can see of
