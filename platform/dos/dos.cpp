@@ -544,7 +544,9 @@ std::vector<std::string> host_path_dirs() {
     return dirs;
 }
 
-void read_ahead_for_start() {
+namespace {
+// Run on the reading's own thread: nothing here changes the program's state.
+std::vector<std::string> start_folders() {
     std::vector<std::string> dirs;
     const std::string cwd = host_cwd();
     dirs.push_back(cwd);
@@ -556,8 +558,11 @@ void read_ahead_for_start() {
         dirs.push_back(d.front() == '/' ? d : (fs::path(cwd) / d).lexically_normal().string());
     for (auto& d : dirs)
         while (d.size() > 1 && d.back() == '/') d.pop_back();
-    read_ahead(dirs);
+    return dirs;
 }
+}  // namespace
+
+void read_ahead_for_start() { read_ahead_named(start_folders); }
 
 std::string env(std::string_view name) {
     if (ascii_upper(name) == "PATH") {

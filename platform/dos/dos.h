@@ -83,8 +83,12 @@ std::uint64_t folder_reads();
 // (else it reads the folder again). A later call takes the place of an
 // earlier one's readings not yet taken.
 void read_ahead(const std::vector<std::string>& host_dirs);
-// The same for the folders a program's start looks in: the working folder,
-// the program's own and the PATH folders.
+// The same for folders that a function named here gives, called on the
+// reading's own thread so that the caller goes on at once; a look before
+// it has named them reads as without a reading ahead.
+void read_ahead_named(std::vector<std::string> (*host_dirs)());
+// The folders a program's start looks in: the working folder, the
+// program's own and the PATH folders.
 void read_ahead_for_start();
 
 enum class EntryKind { None, File, Directory, Device };

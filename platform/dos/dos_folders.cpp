@@ -252,6 +252,49 @@ void read_ahead_thread(ReadAhead* r, int more, bool first) {
     while (claim(*r, i)) read_item(*r, i, *buffer);
 }
 
+// Every folder from the root down to `dir` (an absolute path).
+void add_with_parents(ReadAhead& r, const std::string& dir);
+
+// The readings for these folders, looked for from now on; null when there
+// are none. Every one stays where the end of the program still finds it.
+ReadAhead* publish(const std::vector<std::string>& host_dirs) {
+    auto* r = new ReadAhead;
+    static std::mutex lock;
+    static auto* every = new std::vector<ReadAhead*>;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        every->push_back(r);
+    }
+    for (const auto& d : host_dirs) add_with_parents(*r, d);
+    if (r->items.empty()) return nullptr;
+    g_ahead.store(r, std::memory_order_release);
+    return r;
+}
+
+int thread_count(const ReadAhead& r) {
+    return static_cast<int>(std::min<std::size_t>(kReadAheadThreads, r.items.size()));
+}
+
+// The first thread of a reading ahead whose folders it names itself.
+void naming_thread(std::vector<std::string> (*host_dirs)()) {
+    if (ReadAhead* r = publish(host_dirs())) read_ahead_thread(r, thread_count(*r) - 1, true);
+}
+
+// Starts a thread that takes no signal: every handler runs on the
+// program's own. Without a thread to be had, each folder is read when it
+// is looked at.
+template <typename F, typename... A>
+void start_thread(F f, A... args) {
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+        std::thread(f, args...).detach();
+    } catch (const std::system_error&) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 // The reading of this folder made ahead, when there is one that still
 // holds for `sb` (taken at most once); waited for while under way.
 std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& sb, ListBuffer& buffer) {
@@ -430,24 +473,9 @@ void clear_pins() {
 std::uint64_t folder_reads() { return cache().reads; }
 
 void read_ahead(const std::vector<std::string>& host_dirs) {
-    auto* r = new ReadAhead;
-    // Every one stays where the end of the program still finds it.
-    static auto* every = new std::vector<ReadAhead*>;
-    every->push_back(r);
-    for (const auto& d : host_dirs) add_with_parents(*r, d);
-    if (r->items.empty()) return;
-    // The threads take no signal: every handler runs on the program's own.
-    sigset_t all, old;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    g_ahead.store(r, std::memory_order_release);
-    const int threads = static_cast<int>(std::min<std::size_t>(kReadAheadThreads, r->items.size()));
-    try {
-        std::thread(read_ahead_thread, r, threads - 1, true).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: each folder is read when it is looked at.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (ReadAhead* r = publish(host_dirs)) start_thread(read_ahead_thread, r, thread_count(*r) - 1, true);
 }
+
+void read_ahead_named(std::vector<std::string> (*host_dirs)()) { start_thread(naming_thread, host_dirs); }
 
 }  // namespace pf::dos
