@@ -18,13 +18,8 @@ namespace {
 
 constexpr int kMessageTenths = 50;
 
-void show_message(const std::string& text) {
-    pf::con::print_using(vs().MessageFormat, {pf::con::Value(std::string_view(text))});
-}
-
 // The bell, a message on the status row, and the 5-second wait.
 void complain(const std::string& text) {
-    pf::con::locate(status_row(), 1);
     pf::beep();
     show_message(text);
     WAITKEY(kMessageTenths);
@@ -81,7 +76,6 @@ bool ask_copy_target(std::string& target, std::string& write_mode) {
 
 void run_dialog(const std::string& mode) {
     ViewState& s = vs();
-    pf::con::locate(status_row(), 1);
     use_colors(kStatus);
     show_message(mode + (s.MarkFirst != 0 ? " <F>ile, <M>arked text, or <S>creen (F, M, S, or Esc)? "
                                           : " <F>ile or <S>creen (F, S, or Esc)? "));

@@ -9,7 +9,6 @@
 #include "TAVIINCL/viewstate.h"
 #include "TAVIINCL/waitkey.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/console.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/input.h"
 #include "platform/dos/dos.h"
@@ -116,15 +115,11 @@ void place_view(std::int64_t hit, int line, const std::string& text) {
 }
 
 void say_not_found(const std::string& text) {
-    const ViewState& s = vs();
     pf::beep();
     use_colors(kStatus);
-    pf::con::locate(status_row(), 1);
-    const std::string message = "String \"" + text + "\" not found";
-    pf::con::print_using(s.MessageFormat, {pf::con::Value(std::string_view(message))});
+    show_message("String \"" + text + "\" not found");
     WAITKEY(kMessageTenths);
-    pf::con::locate(status_row(), 1);
-    pf::con::print_using(s.MessageFormat, {" "});
+    show_message(" ");
     use_colors(kRegular);
 }
 

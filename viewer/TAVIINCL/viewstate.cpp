@@ -17,6 +17,11 @@ void use_colors(ColorSetIndex pair) {
     pf::con::color(c.Foreground, c.Background);
 }
 
+void show_message(std::string_view text) {
+    pf::con::locate(status_row(), 1);
+    pf::con::print_glyphs(pf::con::format_using(vs().MessageFormat, {pf::con::Value(text)}));
+}
+
 const RowModeRow& row_mode_row(std::int16_t row_mode) {
     for (const RowModeRow& row : kRowModes)
         if (row.RowMode == row_mode) return row;

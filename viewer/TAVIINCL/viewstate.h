@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavi {
 
@@ -94,6 +95,10 @@ void reset_view_state();
 void use_colors(ColorSetIndex pair);
 // The StatusLine's row: the bottom row of the screen.
 inline int status_row() { return vs().RowMode + 5; }
+// A message across the status row in the MessageFormat's one field, in the
+// colours in force. A control byte in it (of a search text, a file or port
+// name) shows as its picture in one cell and never acts.
+void show_message(std::string_view text);
 // The line on the last document row when line top is on the first.
 inline int bottom_line(int top) { return top + vs().RowMode + 2; }
 // Entry k of the line-end table: the 1-based file position at which line

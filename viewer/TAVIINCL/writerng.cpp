@@ -4,7 +4,6 @@
 
 #include "TAVIINCL/docread.h"
 #include "TAVIINCL/viewstate.h"
-#include "platform/pc/console.h"
 #include "platform/dos/dos.h"
 
 namespace tavi {
@@ -19,10 +18,7 @@ int open_target(const std::string& target, const std::string& mode) {
 }
 
 void show_copying(std::int64_t count, const std::string& target) {
-    const ViewState& s = vs();
-    pf::con::locate(status_row(), 1);
-    const std::string message = "Copying " + std::to_string(count) + " bytes to " + target;
-    pf::con::print_using(s.MessageFormat, {pf::con::Value(std::string_view(message))});
+    show_message("Copying " + std::to_string(count) + " bytes to " + target);
 }
 
 bool write_lines(std::int64_t start, std::int64_t count) {
