@@ -113,7 +113,8 @@ int open_printer(OpenFile& f, const std::string& device, Mode mode) {
     const int kind = colon == std::string::npos ? -1 : word_index(target.substr(0, colon), kPrinterWords);
     if (kind == 0) {
         const std::string path = target.substr(colon + 1);
-        if (!open_printer_file(f, path)) return printer_failure(device, errno == ENXIO ? "not ready" : host_reason(errno));
+        if (!open_printer_file(f, path))
+            return printer_failure(device, errno == ENXIO ? "not ready" : host_reason(errno));
         return Ok;
     }
     if (kind == 1) {
