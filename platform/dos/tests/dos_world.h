@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -130,10 +131,15 @@ private:
 
 // A small file system held in memory, mounted on a folder of the world for
 // as long as this lives: a disk that is full after a few bytes. Not
-// mounted where the host does not permit it.
+// mounted where the host does not permit it. Mounted in a mount namespace
+// of the test's own where it can have one, so that a test that dies
+// leaves no mount behind.
 class SmallDisk {
 public:
     SmallDisk(World& w, const std::string& rel, const std::string& size) : path_(w.dir(rel)) {
+        static const bool own_namespace =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        (void)own_namespace;
         const std::string options = "size=" + size + ",mode=0777";
         mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     }
