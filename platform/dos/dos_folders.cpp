@@ -168,8 +168,6 @@ bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, Li
 // when the program ends (a folder on a file system that does not answer)
 // holds nothing that the end takes away.
 
-constexpr int kReadAheadThreads = 2;
-
 struct Ahead {
     std::string dir;
     std::atomic<int> stage{0};   // 0 waiting, 1 being read, 2 done
@@ -180,11 +178,16 @@ struct Ahead {
     std::size_t same_as = static_cast<std::size_t>(-1);   // the same folder by another name
 };
 
+// Two threads read: one the largest folders first (their readings take
+// longest, and must begin first), one in the order the looks will want
+// them (the looks read those not yet begun themselves).
 struct ReadAhead {
-    std::vector<std::unique_ptr<Ahead>> items;   // fixed before the threads start
+    std::vector<std::unique_ptr<Ahead>> items;   // fixed once `ready`
     std::unordered_map<std::string, std::size_t> by_dir;
-    std::vector<std::size_t> order;   // the claims' order, made by the first thread
-    std::atomic<std::size_t> next{0};
+    std::vector<std::size_t> largest_first;
+    std::atomic<int> ready{0};
+    std::atomic<std::size_t> next_largest{0};
+    std::atomic<std::size_t> next_in_order{0};
     std::mutex keys_lock;
     std::map<Key, std::size_t> keys;   // the folders being read, by device and inode
 };
@@ -210,74 +213,73 @@ void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
     a.stage.notify_all();
 }
 
-// Claims the next waiting item, the largest folders first: the looks want
-// them soon enough that the longest readings must begin first. False when
-// none is left.
-bool claim(ReadAhead& r, std::size_t& i) {
+// Claims the next item not begun, taking the items in the order given by
+// `at` for the n-th claim; false when none is left.
+template <typename At>
+bool claim(ReadAhead& r, std::atomic<std::size_t>& next, At at, std::size_t& i) {
     for (;;) {
-        const std::size_t n = r.next.fetch_add(1);
-        if (n >= r.order.size()) return false;
-        i = r.order[n];
+        const std::size_t n = next.fetch_add(1);
+        if (n >= r.items.size()) return false;
+        i = at(n);
         int waiting = 0;
         if (r.items[i]->stage.compare_exchange_strong(waiting, 1)) return true;
     }
 }
 
-// The folders' sizes as the host tells them, which grow with the names
-// they hold: the order in which they are read.
-void order_by_size(ReadAhead& r) {
+// Every folder from the root down to `dir` (an absolute path).
+void add_with_parents(ReadAhead& r, const std::string& dir);
+
+// The items for these folders, and the largest-first order: the folders'
+// sizes as the host tells them grow with the names they hold.
+void fill(ReadAhead& r, const std::vector<std::string>& host_dirs) {
+    for (const auto& d : host_dirs) add_with_parents(r, d);
     std::vector<std::pair<off_t, std::size_t>> sized;
     for (std::size_t i = 0; i < r.items.size(); ++i) {
         struct stat sb {};
         sized.emplace_back(::stat(r.items[i]->dir.c_str(), &sb) == 0 ? sb.st_size : 0, i);
     }
     std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [size, i] : sized) r.order.push_back(i);
+    for (const auto& [size, i] : sized) r.largest_first.push_back(i);
 }
 
-// Each thread starts the next before it reads, so that the program's own
-// thread pays for one start only; the first orders the work before.
-void read_ahead_thread(ReadAhead* r, int more, bool first) {
-    ::pthread_setname_np(::pthread_self(), "read-ahead");
-    if (first) order_by_size(*r);
-    if (more > 0) {
-        try {
-            std::thread(read_ahead_thread, r, more - 1, false).detach();
-        } catch (const std::system_error&) {
-            // Fewer threads read.
-        }
-    }
-    std::unique_ptr<ListBuffer> buffer(new ListBuffer);   // not cleared: the host writes it
-    std::size_t i = 0;
-    while (claim(*r, i)) read_item(*r, i, *buffer);
+// The items are there: the looks find them from now on.
+void make_ready(ReadAhead& r) {
+    r.ready.store(1, std::memory_order_release);
+    r.ready.notify_all();
+    if (!r.items.empty()) g_ahead.store(&r, std::memory_order_release);
 }
 
-// Every folder from the root down to `dir` (an absolute path).
-void add_with_parents(ReadAhead& r, const std::string& dir);
-
-// The readings for these folders, looked for from now on; null when there
-// are none. Every one stays where the end of the program still finds it.
-ReadAhead* publish(const std::vector<std::string>& host_dirs) {
+// A new reading ahead, kept where the end of the program still finds it.
+ReadAhead* new_read_ahead() {
     auto* r = new ReadAhead;
     static std::mutex lock;
     static auto* every = new std::vector<ReadAhead*>;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        every->push_back(r);
-    }
-    for (const auto& d : host_dirs) add_with_parents(*r, d);
-    if (r->items.empty()) return nullptr;
-    g_ahead.store(r, std::memory_order_release);
+    std::lock_guard<std::mutex> hold(lock);
+    every->push_back(r);
     return r;
 }
 
-int thread_count(const ReadAhead& r) {
-    return static_cast<int>(std::min<std::size_t>(kReadAheadThreads, r.items.size()));
+void read_largest_first(ReadAhead* r) {
+    ::pthread_setname_np(::pthread_self(), "read-ahead");
+    std::unique_ptr<ListBuffer> buffer(new ListBuffer);   // not cleared: the host writes it
+    std::size_t i = 0;
+    while (claim(*r, r->next_largest, [r](std::size_t n) { return r->largest_first[n]; }, i)) read_item(*r, i, *buffer);
 }
 
-// The first thread of a reading ahead whose folders it names itself.
-void naming_thread(std::vector<std::string> (*host_dirs)()) {
-    if (ReadAhead* r = publish(host_dirs())) read_ahead_thread(r, thread_count(*r) - 1, true);
+void read_in_order(ReadAhead* r) {
+    ::pthread_setname_np(::pthread_self(), "read-ahead");
+    for (int ready = r->ready.load(std::memory_order_acquire); ready == 0; ready = r->ready.load(std::memory_order_acquire))
+        r->ready.wait(0);
+    std::unique_ptr<ListBuffer> buffer(new ListBuffer);
+    std::size_t i = 0;
+    while (claim(*r, r->next_in_order, [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
+}
+
+// The largest-first thread of a reading ahead whose folders it names itself.
+void naming_thread(ReadAhead* r, std::vector<std::string> (*host_dirs)()) {
+    fill(*r, host_dirs());
+    make_ready(*r);
+    read_largest_first(r);
 }
 
 // Starts a thread that takes no signal: every handler runs on the
@@ -473,9 +475,18 @@ void clear_pins() {
 std::uint64_t folder_reads() { return cache().reads; }
 
 void read_ahead(const std::vector<std::string>& host_dirs) {
-    if (ReadAhead* r = publish(host_dirs)) start_thread(read_ahead_thread, r, thread_count(*r) - 1, true);
+    ReadAhead* r = new_read_ahead();
+    fill(*r, host_dirs);
+    make_ready(*r);
+    if (r->items.empty()) return;
+    start_thread(read_largest_first, r);
+    start_thread(read_in_order, r);
 }
 
-void read_ahead_named(std::vector<std::string> (*host_dirs)()) { start_thread(naming_thread, host_dirs); }
+void read_ahead_named(std::vector<std::string> (*host_dirs)()) {
+    ReadAhead* r = new_read_ahead();
+    start_thread(naming_thread, r, host_dirs);
+    start_thread(read_in_order, r);
+}
 
 }  // namespace pf::dos
