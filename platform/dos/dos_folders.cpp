@@ -185,7 +185,9 @@ struct ReadAhead {
     std::vector<std::unique_ptr<Ahead>> items;   // fixed once `ready`
     std::unordered_map<std::string, std::size_t> by_dir;
     std::vector<std::size_t> largest_first;
-    std::atomic<int> ready{0};
+    std::atomic<int> ready{0};        // the items are there
+    std::atomic<bool> filling{false};  // a thread makes them
+    std::vector<std::string> (*host_dirs)() = nullptr;   // what names the folders
     std::atomic<std::size_t> next_largest{0};
     std::atomic<std::size_t> next_in_order{0};
     std::mutex keys_lock;
@@ -229,10 +231,14 @@ bool claim(ReadAhead& r, std::atomic<std::size_t>& next, At at, std::size_t& i) 
 // Every folder from the root down to `dir` (an absolute path).
 void add_with_parents(ReadAhead& r, const std::string& dir);
 
-// The items for these folders, and the largest-first order: the folders'
-// sizes as the host tells them grow with the names they hold.
+// The items for these folders.
 void fill(ReadAhead& r, const std::vector<std::string>& host_dirs) {
     for (const auto& d : host_dirs) add_with_parents(r, d);
+}
+
+// The largest-first order: the folders' sizes as the host tells them grow
+// with the names they hold.
+void order_by_size(ReadAhead& r) {
     std::vector<std::pair<off_t, std::size_t>> sized;
     for (std::size_t i = 0; i < r.items.size(); ++i) {
         struct stat sb {};
@@ -259,8 +265,21 @@ ReadAhead* new_read_ahead() {
     return r;
 }
 
+// Whichever thread begins first names the folders; the other waits for it.
+void wait_ready(ReadAhead& r) {
+    if (r.host_dirs && !r.filling.exchange(true)) {
+        fill(r, r.host_dirs());
+        make_ready(r);
+        return;
+    }
+    for (int ready = r.ready.load(std::memory_order_acquire); ready == 0; ready = r.ready.load(std::memory_order_acquire))
+        r.ready.wait(0);
+}
+
 void read_largest_first(ReadAhead* r) {
     ::pthread_setname_np(::pthread_self(), "read-ahead");
+    wait_ready(*r);
+    order_by_size(*r);
     std::unique_ptr<ListBuffer> buffer(new ListBuffer);   // not cleared: the host writes it
     std::size_t i = 0;
     while (claim(*r, r->next_largest, [r](std::size_t n) { return r->largest_first[n]; }, i)) read_item(*r, i, *buffer);
@@ -268,18 +287,10 @@ void read_largest_first(ReadAhead* r) {
 
 void read_in_order(ReadAhead* r) {
     ::pthread_setname_np(::pthread_self(), "read-ahead");
-    for (int ready = r->ready.load(std::memory_order_acquire); ready == 0; ready = r->ready.load(std::memory_order_acquire))
-        r->ready.wait(0);
+    wait_ready(*r);
     std::unique_ptr<ListBuffer> buffer(new ListBuffer);
     std::size_t i = 0;
     while (claim(*r, r->next_in_order, [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
-}
-
-// The largest-first thread of a reading ahead whose folders it names itself.
-void naming_thread(ReadAhead* r, std::vector<std::string> (*host_dirs)()) {
-    fill(*r, host_dirs());
-    make_ready(*r);
-    read_largest_first(r);
 }
 
 // Starts a thread that takes no signal: every handler runs on the
@@ -485,7 +496,8 @@ void read_ahead(const std::vector<std::string>& host_dirs) {
 
 void read_ahead_named(std::vector<std::string> (*host_dirs)()) {
     ReadAhead* r = new_read_ahead();
-    start_thread(naming_thread, r, host_dirs);
+    r->host_dirs = host_dirs;
+    start_thread(read_largest_first, r);
     start_thread(read_in_order, r);
 }
 

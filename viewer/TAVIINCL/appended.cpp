@@ -1,6 +1,8 @@
 #include "TAVIINCL/appended.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace tavi {
@@ -45,9 +47,11 @@ DocumentError check_source(const DocumentSource& s) {
 
 }  // namespace
 
+// Low byte first, read as one word.
 std::uint32_t get_u32(std::string_view bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
     return v;
 }
 
