@@ -168,6 +168,9 @@ bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, Li
 // when the program ends (a folder on a file system that does not answer)
 // holds nothing that the end takes away.
 
+// A folder the host keeps in one block (about a hundred names).
+constexpr off_t kSmallFolder = 4096;
+
 struct Ahead {
     std::string dir;
     std::atomic<int> stage{0};   // 0 waiting, 1 being read, 2 done
@@ -176,15 +179,16 @@ struct Ahead {
     struct stat sb {};
     Kept kept;
     std::size_t same_as = static_cast<std::size_t>(-1);   // the same folder by another name
+    bool named = false;          // named itself, not only a folder above one
 };
 
-// Two threads read: one the largest folders first (their readings take
-// longest, and must begin first), one in the order the looks will want
-// them (the looks read those not yet begun themselves).
+// Two threads read (see read_ahead_thread); the looks read those not yet
+// begun themselves.
 struct ReadAhead {
     std::vector<std::unique_ptr<Ahead>> items;   // fixed once `ready`
     std::unordered_map<std::string, std::size_t> by_dir;
     std::vector<std::size_t> largest_first;
+    std::atomic<int> arrived{0};      // threads begun: the first takes the largest folders
     std::atomic<int> ready{0};        // the items are there
     std::atomic<bool> filling{false};  // a thread makes them
     std::vector<std::string> (*host_dirs)() = nullptr;   // what names the folders
@@ -218,10 +222,10 @@ void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
 // Claims the next item not begun, taking the items in the order given by
 // `at` for the n-th claim; false when none is left.
 template <typename At>
-bool claim(ReadAhead& r, std::atomic<std::size_t>& next, At at, std::size_t& i) {
+bool claim(ReadAhead& r, std::atomic<std::size_t>& next, std::size_t count, At at, std::size_t& i) {
     for (;;) {
         const std::size_t n = next.fetch_add(1);
-        if (n >= r.items.size()) return false;
+        if (n >= count) return false;
         i = at(n);
         int waiting = 0;
         if (r.items[i]->stage.compare_exchange_strong(waiting, 1)) return true;
@@ -236,11 +240,13 @@ void fill(ReadAhead& r, const std::vector<std::string>& host_dirs) {
     for (const auto& d : host_dirs) add_with_parents(r, d);
 }
 
-// The largest-first order: the folders' sizes as the host tells them grow
+// The largest-first order of the folders named themselves (the folders
+// above them are seldom large): their sizes as the host tells them grow
 // with the names they hold.
 void order_by_size(ReadAhead& r) {
     std::vector<std::pair<off_t, std::size_t>> sized;
     for (std::size_t i = 0; i < r.items.size(); ++i) {
+        if (!r.items[i]->named) continue;
         struct stat sb {};
         sized.emplace_back(::stat(r.items[i]->dir.c_str(), &sb) == 0 ? sb.st_size : 0, i);
     }
@@ -276,21 +282,21 @@ void wait_ready(ReadAhead& r) {
         r.ready.wait(0);
 }
 
-void read_largest_first(ReadAhead* r) {
+// The thread that begins first reads the largest folders first, as their
+// readings take longest; the other reads in the order the looks want them.
+// Either helps with the other's when its own run out.
+void read_ahead_thread(ReadAhead* r) {
     ::pthread_setname_np(::pthread_self(), "read-ahead");
+    const bool largest = r->arrived.fetch_add(1) == 0;
     wait_ready(*r);
-    order_by_size(*r);
     std::unique_ptr<ListBuffer> buffer(new ListBuffer);   // not cleared: the host writes it
     std::size_t i = 0;
-    while (claim(*r, r->next_largest, [r](std::size_t n) { return r->largest_first[n]; }, i)) read_item(*r, i, *buffer);
-}
-
-void read_in_order(ReadAhead* r) {
-    ::pthread_setname_np(::pthread_self(), "read-ahead");
-    wait_ready(*r);
-    std::unique_ptr<ListBuffer> buffer(new ListBuffer);
-    std::size_t i = 0;
-    while (claim(*r, r->next_in_order, [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
+    if (largest) {
+        order_by_size(*r);
+        while (claim(*r, r->next_largest, r->largest_first.size(), [r](std::size_t n) { return r->largest_first[n]; }, i))
+            read_item(*r, i, *buffer);
+    }
+    while (claim(*r, r->next_in_order, r->items.size(), [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
 }
 
 // Starts a thread that takes no signal: every handler runs on the
@@ -320,7 +326,13 @@ std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& s
         Ahead& a = *r->items[i];
         int waiting = 0;
         // Not begun yet: read here rather than wait for a thread to get to it.
-        if (a.stage.compare_exchange_strong(waiting, 1)) read_item(*r, i, buffer);
+        if (a.stage.compare_exchange_strong(waiting, 1)) {
+            read_item(*r, i, buffer);
+        } else if (a.stage.load(std::memory_order_acquire) != 2 && sb.st_size <= kSmallFolder) {
+            // Under way on a thread that the machine may not be running
+            // just now: a small folder is read here sooner.
+            return std::nullopt;
+        }
         for (int stage = a.stage.load(std::memory_order_acquire); stage != 2;
              stage = a.stage.load(std::memory_order_acquire))
             a.stage.wait(stage);
@@ -354,6 +366,7 @@ void add_with_parents(ReadAhead& r, const std::string& dir) {
         }
         from = to + 1;
     }
+    r.items[r.by_dir.at(at)]->named = true;
 }
 
 }  // namespace
@@ -490,15 +503,15 @@ void read_ahead(const std::vector<std::string>& host_dirs) {
     fill(*r, host_dirs);
     make_ready(*r);
     if (r->items.empty()) return;
-    start_thread(read_largest_first, r);
-    start_thread(read_in_order, r);
+    start_thread(read_ahead_thread, r);
+    start_thread(read_ahead_thread, r);
 }
 
 void read_ahead_named(std::vector<std::string> (*host_dirs)()) {
     ReadAhead* r = new_read_ahead();
     r->host_dirs = host_dirs;
-    start_thread(read_largest_first, r);
-    start_thread(read_in_order, r);
+    start_thread(read_ahead_thread, r);
+    start_thread(read_ahead_thread, r);
 }
 
 }  // namespace pf::dos
