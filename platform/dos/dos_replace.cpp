@@ -4,13 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
-#include <linux/magic.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/dos/dos.h"
@@ -43,46 +39,6 @@ void hold_signals() {
 
 void release_signals() {
     if (g_holding > 0 && --g_holding == 0) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
-}
-
-// Old bytes up to this many may be kept aside in memory; more are kept
-// only in a file system that holds them on a disk.
-constexpr off_t kMostInMemory = 16 << 20;
-
-// The file system keeps its files in memory (a tmpfs /tmp).
-bool in_memory(int fd) {
-    struct statfs sf {};
-    return ::fstatfs(fd, &sf) == 0 && (sf.f_type == TMPFS_MAGIC || sf.f_type == RAMFS_MAGIC);
-}
-
-// Copies the first `length` bytes of `fd` into the empty `aside`. Room for
-// them all is taken first where the file system can, so that a file system
-// without the room refuses at once rather than being filled.
-bool fill_aside(int fd, int aside, off_t length) {
-    if (length > 0 && ::fallocate(aside, 0, 0, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-    return copy_start(fd, aside, length);
-}
-
-// A copy of the file's old bytes where nothing can find it and nothing is
-// left when the program ends: an unnamed file in the file's own folder (its
-// own file system), else in the temporary folder, else (when they are few)
-// an anonymous one in memory. A temporary folder whose file system is in
-// memory takes no more than memory would. An empty descriptor when no
-// place has the room.
-UniqueFd keep_aside(int fd, const std::string& real, off_t length) {
-    const IgnoredSignals no_size_signal{SIGXFSZ};
-    const auto slash = real.rfind('/');
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folders[] = {slash == 0 ? "/" : real.substr(0, slash), tmp && *tmp ? tmp : "/tmp"};
-    for (const std::string& folder : folders) {
-        UniqueFd aside(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-        if (!aside || (&folder != &folders[0] && length > kMostInMemory && in_memory(aside.get()))) continue;
-        if (fill_aside(fd, aside.get(), length)) return aside;
-    }
-    if (length > kMostInMemory) return {};
-    UniqueFd aside(::memfd_create("old contents", MFD_CLOEXEC));
-    if (aside && !fill_aside(fd, aside.get(), length)) aside.reset();
-    return aside;
 }
 
 // A new file in the old one's place keeps everything the user can see of
@@ -178,8 +134,7 @@ bool undo(OpenFile& f) {
         case Undo::Rename: w.replacement.discard(); return true;
         case Undo::CutBack: return ::ftruncate(f.fd, w.old_length) == 0 && ::fsync(f.fd) == 0;
         case Undo::PutBack:
-            return ::ftruncate(f.fd, 0) == 0 && copy_start(w.old_bytes.get(), f.fd, w.old_length) &&
-                   ::fsync(f.fd) == 0;
+            return put_back(f.fd, w.old_bytes.get(), w.old_length);
         case Undo::Remove: {
             // Only the file this write made, should another have taken its name since.
             struct stat sb {};

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -27,6 +29,9 @@ namespace {
 
 constexpr int kNameTries = 100;
 constexpr std::size_t kCopyPiece = 1 << 16;
+// Old bytes up to this many may be kept aside in memory; more are kept
+// only on a file system that holds them on a disk, or on the file's own.
+constexpr off_t kMostAsideInMemory = 16 << 20;
 
 std::string folder_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -137,7 +142,7 @@ std::string start_in_place(InPlace& w, const std::string& shown, const std::stri
     struct stat now {};
     if (::fstat(w.fd.get(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
         return "Cannot replace " + shown + " (it changed meanwhile)";
-    w.old_bytes = keep_aside(w.fd.get(), now.st_size);
+    w.old_bytes = keep_aside(w.fd.get(), real, now.st_size);
     if (!w.old_bytes) return "Cannot replace " + shown + " (its old contents cannot be kept aside)";
     w.old_length = now.st_size;
     return {};
@@ -145,11 +150,6 @@ std::string start_in_place(InPlace& w, const std::string& shown, const std::stri
 
 bool write_in_place(const InPlace& w, std::string_view bytes) {
     return ::ftruncate(w.fd.get(), 0) == 0 && write_all(w.fd.get(), bytes) && ::fsync(w.fd.get()) == 0;
-}
-
-bool put_back(const InPlace& w) {
-    return ::ftruncate(w.fd.get(), 0) == 0 && copy_start(w.old_bytes.get(), w.fd.get(), w.old_length) &&
-           ::fsync(w.fd.get()) == 0;
 }
 
 // One file of replace_files(), made ready: its new bytes written beside it
@@ -186,6 +186,19 @@ std::string prepare(const NewContents& file, Step& step) {
     return start_in_place(step.in_place, file.target, real, old);
 }
 
+// The file system keeps its files in memory (a tmpfs or ramfs).
+bool in_memory(int fd) {
+    struct statfs sf {};
+    return ::fstatfs(fd, &sf) == 0 && (sf.f_type == TMPFS_MAGIC || sf.f_type == RAMFS_MAGIC);
+}
+
+// Copies the first `length` bytes of `fd` into the empty `aside`, its room
+// taken first where the file system can.
+bool fill_aside(int fd, int aside, off_t length) {
+    if (length > 0 && ::fallocate(aside, 0, 0, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    return copy_start(fd, aside, length);
+}
+
 }  // namespace
 
 bool copy_start(int from, int to, off_t length) {
@@ -206,12 +219,22 @@ bool copy_start(int from, int to, off_t length) {
     return true;
 }
 
-UniqueFd keep_aside(int fd, off_t length) {
-    const char* tmp = std::getenv("TMPDIR");
-    UniqueFd aside(::open(tmp && *tmp ? tmp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (!aside) aside.reset(::memfd_create("old contents", MFD_CLOEXEC));
+bool put_back(int fd, int aside, off_t length) {
+    return ::ftruncate(fd, 0) == 0 && copy_start(aside, fd, length) && ::fsync(fd) == 0;
+}
+
+UniqueFd keep_aside(int fd, const std::string& real, off_t length) {
     const IgnoredSignals no_size_signal{SIGXFSZ};
-    if (aside && !copy_start(fd, aside.get(), length)) aside.reset();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folders[] = {folder_of(real), tmp && *tmp ? tmp : "/tmp"};
+    for (const std::string& folder : folders) {
+        UniqueFd aside(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (!aside || (&folder != &folders[0] && length > kMostAsideInMemory && in_memory(aside.get()))) continue;
+        if (fill_aside(fd, aside.get(), length)) return aside;
+    }
+    if (length > kMostAsideInMemory) return {};
+    UniqueFd aside(::memfd_create("old contents", MFD_CLOEXEC));
+    if (aside && !fill_aside(fd, aside.get(), length)) aside.reset();
     return aside;
 }
 
@@ -370,7 +393,9 @@ std::string replace_files(std::span<const NewContents> files) {
         if (error.empty()) continue;
         for (std::size_t j = i + 1; j-- > 0;) {
             Step& undo = steps[j];
-            const bool back = undo.is_in_place ? put_back(undo.in_place) : j == i || undo.renamed.take_back();
+            const InPlace& p = undo.in_place;
+            const bool back = undo.is_in_place ? put_back(p.fd.get(), p.old_bytes.get(), p.old_length)
+                                               : j == i || undo.renamed.take_back();
             if (!back) error += "; " + files[j].target + " cannot be put back as it was";
         }
         return error;

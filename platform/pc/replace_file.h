@@ -99,10 +99,18 @@ std::string replace_file(const std::string& target, std::string_view bytes, mode
 // For writes in place: the first `length` bytes of one descriptor copied
 // to the start of another; false when a read or write failed.
 bool copy_start(int from, int to, off_t length);
-// A copy of a file's first `length` bytes where nothing can find it and
-// nothing is left when the program ends: an unnamed file in the temporary
-// folder, else an anonymous one in memory. Empty when there is no room.
-UniqueFd keep_aside(int fd, off_t length);
+// A copy of the first `length` bytes of `fd`, the file at host path `real`,
+// where nothing can find it and nothing is left when the program ends: an
+// unnamed file in the file's own folder (its own file system), else in the
+// temporary folder ($TMPDIR, else /tmp), else, when they are no more than
+// 16 MiB, an anonymous file in memory. A temporary folder whose file
+// system is held in memory takes no more than memory would. Room for
+// them all is taken first, so that a full file system refuses at once
+// rather than being filled. Empty when no place has the room.
+UniqueFd keep_aside(int fd, const std::string& real, off_t length);
+// The file's bytes as they were: `fd` emptied and given the first `length`
+// bytes kept aside in `aside`, then flushed; false when that failed.
+bool put_back(int fd, int aside, off_t length);
 // Whether the host file carries extended attributes (ACLs, labels, the
 // user's own), which a new file in its place would not.
 bool has_extended_attributes(const std::string& host);

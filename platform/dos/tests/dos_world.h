@@ -12,8 +12,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -22,6 +20,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/headless.h"
+#include "platform/pc/tests/small_disk.h"
 
 namespace dostest {
 
@@ -129,31 +128,11 @@ private:
     rlimit saved_ {};
 };
 
-// A small file system held in memory, mounted on a folder of the world for
-// as long as this lives: a disk that is full after a few bytes. Not
-// mounted where the host does not permit it. Mounted in a mount namespace
-// of the test's own where it can have one, so that a test that dies
-// leaves no mount behind.
-class SmallDisk {
+// A small file system held in memory, mounted on a folder of the world
+// (made when missing) for as long as this lives.
+class SmallDisk : public filetest::SmallDisk {
 public:
-    SmallDisk(World& w, const std::string& rel, const std::string& size) : path_(w.dir(rel)) {
-        static const bool own_namespace =
-            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        (void)own_namespace;
-        const std::string options = "size=" + size + ",mode=0777";
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
+    SmallDisk(World& w, const std::string& rel, const std::string& size) : filetest::SmallDisk(w.dir(rel), size) {}
 };
 
 // Sets a path's times `seconds` back from now, at `nsec` into that second.

@@ -3,9 +3,7 @@
 // a write that does not finish leaves the file as it was.
 #include <gtest/gtest.h>
 
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -283,11 +281,6 @@ std::string kept_aside_at() {
     return "";
 }
 
-bool in_memory(const std::string& path) {
-    struct statfs sf {};
-    return ::statfs(path.c_str(), &sf) == 0 && sf.f_type == TMPFS_MAGIC;
-}
-
 // Written in place, a file's old bytes are kept aside in its own folder, on
 // its own file system, where that folder takes them.
 TEST_F(Writes, OldBytesAreKeptAsideBesideTheFile) {
@@ -303,43 +296,29 @@ TEST_F(Writes, OldBytesAreKeptAsideBesideTheFile) {
     EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
 }
 
-// Where the file's own file system has no room for its old bytes, they go
-// to the temporary folder, or to memory when they are few. Many go neither
-// to memory nor to a temporary folder held in memory: where no disk takes
-// them, the write is refused before anything changes.
+// Written in place, a file's old bytes go where there is room, never many
+// of them to memory; where no place takes them, the write is refused
+// before anything changes.
 TEST_F(Writes, OldBytesGoWhereThereIsRoomAndNeverInBulkToMemory) {
-    constexpr std::size_t kFew = 700 << 10, kMany = 17 << 20;
-    enum class Tmp { Disk, Memory, None };
-    const struct {
-        const char* name;
-        std::size_t size;
-        const char* disk;   // the size of the file system the file is on
-        Tmp tmp;
-        const char* kept;   // "tmp", "memory", or "" for refused
-    } cases[] = {
-        {"few, a temporary folder on a disk", kFew, "1m", Tmp::Disk, "tmp"},
-        {"few, no temporary folder", kFew, "1m", Tmp::None, "memory"},
-        {"many, a temporary folder in memory", kMany, "18m", Tmp::Memory, ""},
-        {"many, no temporary folder", kMany, "18m", Tmp::None, ""},
-        {"many, a temporary folder on a disk", kMany, "18m", Tmp::Disk, "tmp"},
-    };
-    for (const auto& c : cases) {
+    using filetest::KeptAt;
+    using filetest::TmpFolder;
+    for (const filetest::AsideCase& c : filetest::kAsideCases) {
         SCOPED_TRACE(c.name);
         const dostest::SmallDisk disk(w, "c/SMALL", c.disk);
         const dostest::SmallDisk memory_tmp(w, "memtmp", "64m");
         if (!disk.mounted() || !memory_tmp.mounted()) GTEST_SKIP() << "no file system may be mounted here";
         const std::string disk_tmp = fs::canonical(w.dir("tmp")).string();
-        if (c.tmp == Tmp::Disk && in_memory(disk_tmp)) continue;   // no disk to be had
-        const std::string tmp = c.tmp == Tmp::Disk     ? disk_tmp
-                                : c.tmp == Tmp::Memory ? fs::canonical(memory_tmp.path()).string()
-                                                       : w.host("no-such-folder");
+        if (c.tmp == TmpFolder::OnDisk && filetest::held_in_memory(disk_tmp)) continue;   // no disk to be had
+        const std::string tmp = c.tmp == TmpFolder::OnDisk     ? disk_tmp
+                                : c.tmp == TmpFolder::InMemory ? fs::canonical(memory_tmp.path()).string()
+                                                               : w.host("no-such-folder");
         w.env("TMPDIR", tmp);
         const std::string old_bytes = std::string(c.size - 1, 'o') + "!";
         const std::string path = w.file("c/SMALL/OUT.TXT", old_bytes);
         ASSERT_EQ(w.read("c/SMALL/OUT.TXT").size(), c.size);   // the file system holds it
         ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
         const int opened = pf::dos::open(2, "C:\\SMALL\\OUT.TXT", Mode::Output);
-        if (std::string(c.kept).empty()) {
+        if (c.kept == KeptAt::Refused) {
             EXPECT_EQ(opened, pf::dos::PathFileAccessError);
             EXPECT_EQ(pf::dos::last_failure_reason(), "(its old contents cannot be kept aside)");
             EXPECT_FALSE(pf::dos::is_open(2));
@@ -347,7 +326,9 @@ TEST_F(Writes, OldBytesGoWhereThereIsRoomAndNeverInBulkToMemory) {
             EXPECT_TRUE(w.read("c/SMALL/OUT.TXT") == old_bytes);
         } else {
             ASSERT_EQ(opened, pf::dos::Ok) << pf::dos::last_error_text();
-            EXPECT_EQ(kept_aside_at(), std::string(c.kept) == "tmp" ? tmp : "memory");
+            EXPECT_EQ(kept_aside_at(), c.kept == KeptAt::Tmp      ? tmp
+                                       : c.kept == KeptAt::Beside ? fs::canonical(disk.path()).string()
+                                                                  : "memory");
             ASSERT_EQ(pf::dos::write(2, "new"), pf::dos::Ok);
             ASSERT_EQ(pf::dos::close(2), pf::dos::Ok) << pf::dos::last_error_text();
             EXPECT_EQ(w.read("c/SMALL/OUT.TXT"), "new");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -16,6 +17,7 @@
 
 #include "platform/pc/replace_file.h"
 #include "platform/pc/tests/file_status.h"
+#include "platform/pc/tests/small_disk.h"
 #include "platform/pc/write_all.h"
 
 namespace {
@@ -42,9 +44,10 @@ struct Replace : ::testing::Test {
         ss << in.rdbuf();
         return ss.str();
     }
-    std::set<std::string> entries() const {
+    std::set<std::string> entries(const std::string& folder = "") const {
         std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder.empty() ? dir : path(folder)))
+            names.insert(e.path().filename().string());
         return names;
     }
     mode_t mode(const std::string& name) const {
@@ -201,6 +204,75 @@ TEST_F(Replace, AFailedWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     }
     EXPECT_EQ(read("second name"), "old bytes");
     EXPECT_EQ(entries(), (std::set<std::string>{"out", "in place", "second name"}));
+}
+
+// $TMPDIR set to a value, or unset, while this lives.
+class TmpDir {
+public:
+    explicit TmpDir(const std::optional<std::string>& value) {
+        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+        if (value) ::setenv("TMPDIR", value->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    ~TmpDir() {
+        if (saved_) ::setenv("TMPDIR", saved_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    TmpDir(const TmpDir&) = delete;
+    TmpDir& operator=(const TmpDir&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Written in place, a file's old bytes go where there is room, never many
+// of them to memory; one whose old bytes no place takes is refused before
+// any file changes, the one renamed before it too.
+TEST_F(Replace, OldBytesGoWhereThereIsRoomAndNeverInBulkToMemory) {
+    using filetest::KeptAt;
+    using filetest::TmpFolder;
+    fs::create_directory(path("small"));
+    fs::create_directory(path("memory tmp"));
+    fs::create_directory(path("tmp"));
+    write("renamed", "old");
+    for (const filetest::AsideCase& c : filetest::kAsideCases) {
+        SCOPED_TRACE(c.name);
+        const filetest::SmallDisk disk(path("small"), c.disk);
+        const filetest::SmallDisk memory_tmp(path("memory tmp"), "64m");
+        if (!disk.mounted() || !memory_tmp.mounted()) GTEST_SKIP() << "no file system may be mounted here";
+        if (c.tmp == TmpFolder::OnDisk && filetest::held_in_memory(path("tmp"))) continue;   // no disk to be had
+        const TmpDir tmp(c.tmp == TmpFolder::OnDisk     ? std::optional(path("tmp"))
+                         : c.tmp == TmpFolder::InMemory ? std::optional(path("memory tmp"))
+                                                        : std::optional(path("no such folder")));
+        // A second name: the file is written in place.
+        const std::string target = path("small/out"), second = path("small/second name");
+        const std::string old_bytes = std::string(c.size - 1, 'o') + "!";
+        std::ofstream(target, std::ios::binary) << old_bytes;
+        ASSERT_EQ(fs::file_size(target), c.size);   // the file system holds it
+        ASSERT_EQ(::link(target.c_str(), second.c_str()), 0);
+        const Status before = status_of(target), renamed = status_of(path("renamed"));
+
+        const std::vector<pf::NewContents> files = {{path("renamed"), "new", 0644}, {target, "new", 0644}};
+        const std::string error = pf::replace_files(files);
+        if (c.kept != KeptAt::Refused) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(read("small/second name"), "new");
+            EXPECT_EQ(read("renamed"), "new");
+            write("renamed", "old");
+        } else {
+            EXPECT_EQ(error, "Cannot replace " + target + " (its old contents cannot be kept aside)");
+            EXPECT_TRUE(read("small/second name") == old_bytes);
+            EXPECT_EQ(read("renamed"), "old");
+            EXPECT_EQ(status_of(path("renamed")), renamed);
+        }
+        EXPECT_EQ(status_of(target).inode, before.inode);
+        EXPECT_EQ(entries("small"), (std::set<std::string>{"out", "second name"}));
+        EXPECT_TRUE(entries("tmp").empty());
+        EXPECT_TRUE(entries("memory tmp").empty());
+        fs::remove(target);
+        fs::remove(second);
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"small", "memory tmp", "tmp", "renamed"}));
 }
 
 // Several files are replaced all or none: when one cannot be, those put in
