@@ -65,6 +65,14 @@ std::size_t widest(const std::vector<std::string>& lines) {
     return w;
 }
 
+// What a print of the first screen (Alt-P, S) sends: its 23 lines, each
+// ended by CR LF.
+std::string first_screen_printed(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t k = 1; k <= 23 && k <= lines.size(); ++k) out += lines[k - 1] + "\r\n";
+    return out;
+}
+
 // The StatusLine figures: " Line ddddd:ddddd Col dddd:dddd===".
 std::string figures(int top, std::size_t count, std::size_t wide) {
     char text[64];
@@ -258,8 +266,7 @@ TEST_F(ViewerE2E, CopyingStandsWhileASlowPrinterRuns) {
     t.send("s");
     ASSERT_TRUE(t.wait_row(24, "Copying ")) << t.row_text(24);
     EXPECT_NE(t.row_text(24).find(" bytes to LPT1:"), std::string::npos) << t.row_text(24);
-    std::string want;
-    for (std::size_t k = 1; k <= 23; ++k) want += lines[k - 1] + "\r\n";
+    const std::string want = first_screen_printed(lines);
     EXPECT_TRUE(t.wait_for([&] { return read_file(out).find(want) != std::string::npos; })) << read_file(out);
     // Still running: the message stands.
     t.pump(0.05);
@@ -290,8 +297,7 @@ TEST_F(ViewerE2E, APrintersCommandHasNoTerminal) {
     ASSERT_TRUE(t.wait_for([&] { return read_file(got) == "got=\n"; })) << read_file(got);
     t.send(keys::down() + "typed\r");
     EXPECT_TRUE(t.wait_row(24, figures(2, lines.size(), widest(lines)))) << t.row_text(24);
-    std::string want;
-    for (std::size_t k = 1; k <= 23; ++k) want += lines[k - 1] + "\r\n";
+    const std::string want = first_screen_printed(lines);
     EXPECT_TRUE(t.wait_for([&] { return read_file(out).find(want) != std::string::npos; })) << read_file(out);
     EXPECT_EQ(t.received().find("ASKING"), std::string::npos);
     EXPECT_EQ(read_file(got), "got=\n");
