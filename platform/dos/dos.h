@@ -79,8 +79,8 @@ std::uint64_t folder_reads();
 // Starts reading the names of these host folders (absolute paths) and of
 // every folder above them on other threads, for the looks a start is about
 // to make. The first look at such a folder takes its reading, waiting for
-// it while it is under way, when the folder's times show no change since
-// (else it reads the folder again). A later call takes the place of an
+// it while it is under way (a small folder it reads itself sooner), when
+// the folder's times show no change since (else it reads the folder again). A later call takes the place of an
 // earlier one's readings not yet taken.
 void read_ahead(const std::vector<std::string>& host_dirs);
 // The same for folders that a function named here gives, called on the

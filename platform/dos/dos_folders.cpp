@@ -161,12 +161,13 @@ bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, Li
 
 // ---- Reading ahead ----------------------------------------------------------
 //
-// The folders a start looks in are read on a few threads of their own while
+// The folders a start looks in are read on two threads of their own while
 // the program goes on with its start; a look at one of them takes the
 // reading when the folder's times still show it as it was read, and waits
-// for it if it is under way. Nothing here is freed: a thread still reading
-// when the program ends (a folder on a file system that does not answer)
-// holds nothing that the end takes away.
+// for it while it is under way (a small folder it reads itself sooner).
+// Nothing here is freed: a thread still reading when the program ends (a
+// folder on a file system that does not answer) holds nothing that the
+// end takes away.
 
 // A folder the host keeps in one block (about a hundred names).
 constexpr off_t kSmallFolder = 4096;
@@ -233,7 +234,27 @@ bool claim(ReadAhead& r, std::atomic<std::size_t>& next, std::size_t count, At a
 }
 
 // Every folder from the root down to `dir` (an absolute path).
-void add_with_parents(ReadAhead& r, const std::string& dir);
+void add_with_parents(ReadAhead& r, const std::string& dir) {
+    if (dir.empty() || dir.front() != '/') return;
+    std::string at = "/";
+    auto add = [&](const std::string& d) {
+        if (r.by_dir.emplace(d, r.items.size()).second) {
+            r.items.push_back(std::make_unique<Ahead>());
+            r.items.back()->dir = d;
+        }
+    };
+    add(at);
+    for (std::size_t from = 1; from < dir.size();) {
+        std::size_t to = dir.find('/', from);
+        if (to == std::string::npos) to = dir.size();
+        if (to > from) {
+            at = at == "/" ? "/" + dir.substr(from, to - from) : at + "/" + dir.substr(from, to - from);
+            add(at);
+        }
+        from = to + 1;
+    }
+    r.items[r.by_dir.at(at)]->named = true;
+}
 
 // The items for these folders.
 void fill(ReadAhead& r, const std::vector<std::string>& host_dirs) {
@@ -344,29 +365,6 @@ std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& s
         i = a.same_as;
     }
     return std::nullopt;
-}
-
-// Every folder from the root down to `dir` (an absolute path).
-void add_with_parents(ReadAhead& r, const std::string& dir) {
-    if (dir.empty() || dir.front() != '/') return;
-    std::string at = "/";
-    auto add = [&](const std::string& d) {
-        if (r.by_dir.emplace(d, r.items.size()).second) {
-            r.items.push_back(std::make_unique<Ahead>());
-            r.items.back()->dir = d;
-        }
-    };
-    add(at);
-    for (std::size_t from = 1; from < dir.size();) {
-        std::size_t to = dir.find('/', from);
-        if (to == std::string::npos) to = dir.size();
-        if (to > from) {
-            at = at == "/" ? "/" + dir.substr(from, to - from) : at + "/" + dir.substr(from, to - from);
-            add(at);
-        }
-        from = to + 1;
-    }
-    r.items[r.by_dir.at(at)]->named = true;
 }
 
 }  // namespace
