@@ -90,6 +90,9 @@ void read_ahead_named(std::vector<std::string> (*host_dirs)());
 // The folders a program's start looks in: the working folder, the
 // program's own and the PATH folders.
 void read_ahead_for_start();
+// The looks the readings ahead were for are over: no more folders are read
+// ahead, and the readings no look took are let go.
+void end_read_ahead();
 
 enum class EntryKind { None, File, Directory, Device };
 EntryKind entry_kind(std::string_view dos_path);

@@ -21,6 +21,7 @@
 
 #include "platform/dos/dos_state.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/unique_fd.h"
 
 namespace pf::dos {
 
@@ -193,6 +194,7 @@ struct ReadAhead {
     std::atomic<int> ready{0};        // the items are there
     std::atomic<bool> filling{false};  // a thread makes them
     std::vector<std::string> (*host_dirs)() = nullptr;   // what names the folders
+    std::atomic<bool> over{false};    // the start's looks are over: no more readings
     std::atomic<std::size_t> next_largest{0};
     std::atomic<std::size_t> next_in_order{0};
     std::mutex keys_lock;
@@ -226,7 +228,7 @@ template <typename At>
 bool claim(ReadAhead& r, std::atomic<std::size_t>& next, std::size_t count, At at, std::size_t& i) {
     for (;;) {
         const std::size_t n = next.fetch_add(1);
-        if (n >= count) return false;
+        if (n >= count || r.over.load(std::memory_order_relaxed)) return false;
         i = at(n);
         int waiting = 0;
         if (r.items[i]->stage.compare_exchange_strong(waiting, 1)) return true;
@@ -322,9 +324,11 @@ void read_ahead_thread(ReadAhead* r) {
 
 // Starts a thread that takes no signal: every handler runs on the
 // program's own. Without a thread to be had, each folder is read when it
-// is looked at.
+// is looked at. The thread opens folders: a closed standard descriptor is
+// filled first, or a folder would take its number.
 template <typename F, typename... A>
 void start_thread(F f, A... args) {
+    fill_closed_standard_descriptors();
     sigset_t all, old;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -503,6 +507,15 @@ void read_ahead(const std::vector<std::string>& host_dirs) {
     if (r->items.empty()) return;
     start_thread(read_ahead_thread, r);
     start_thread(read_ahead_thread, r);
+}
+
+void end_read_ahead() {
+    ReadAhead* r = g_ahead.exchange(nullptr, std::memory_order_acq_rel);
+    if (!r) return;
+    r->over.store(true, std::memory_order_relaxed);
+    // The readings no look took go; one still under way stays its thread's.
+    for (auto& a : r->items)
+        if (!a->taken && a->stage.load(std::memory_order_acquire) == 2) a->kept = Kept{};
 }
 
 void read_ahead_named(std::vector<std::string> (*host_dirs)()) {

@@ -1,5 +1,6 @@
 #include "platform/pc/unique_fd.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,16 @@ bool make_pipe(UniqueFd& read_end, UniqueFd& write_end, int flags) {
     read_end.reset(fds[0]);
     write_end.reset(fds[1]);
     return true;
+}
+
+void fill_closed_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0 || null == fd) continue;
+        ::dup2(null, fd);
+        ::close(null);
+    }
 }
 
 }  // namespace pf

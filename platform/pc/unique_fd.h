@@ -42,4 +42,12 @@ private:
 // host refuses.
 bool make_pipe(UniqueFd& read_end, UniqueFd& write_end, int flags);
 
+// A standard descriptor closed at start (`program >&- 2>&-`) is /dev/null
+// from then on: no descriptor the program opens later (the terminal, a
+// pipe, a folder read on another thread) takes its number, where the
+// commands it runs would find it as their input or output and where its
+// own messages would go. Call before anything opens a file; again is
+// harmless.
+void fill_closed_standard_descriptors();
+
 }  // namespace pf

@@ -9,6 +9,7 @@
 #include "TAVIINCL/switches.h"
 #include "TAVIINCL/texthelp.h"
 #include "TAVIINCL/viewstate.h"
+#include "platform/dos/dos.h"
 #include "platform/pc/console.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/system.h"
@@ -87,6 +88,9 @@ void VIEWMAIN() {
     s.MessageFormat = "\\" + std::string(78, ' ') + "\\";
     screen_texts();
     const LoadedDocument document = document_or_end();
+    // The start's looks at folders (the init file, the program's own path)
+    // are over.
+    pf::dos::end_read_ahead();
     // From here on the viewer shows the document: console output belongs
     // on the screen, also while standard output is redirected.
     pf::screen().take();

@@ -5,6 +5,8 @@
 #include <sys/statfs.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
@@ -254,6 +256,47 @@ TEST(Names, AFolderReadAheadServesTheFirstLookWhileItsTimesShowNoChange) {
     EXPECT_TRUE(pf::dos::file_exists("C:\\LATER\\NEW.TXT"));
     EXPECT_EQ(pf::dos::folder_reads(), reads + 1);
     EXPECT_TRUE(pf::dos::file_exists("C:\\LATER\\KEPT.TXT"));
+}
+
+// Once the looks they were for are over, the readings ahead that no look
+// took are let go: a look after that reads the folder itself.
+TEST(Names, ReadingsAheadNoLookTookGoWhenTheLooksAreOver) {
+    dostest::World w;
+    map_docs(w);
+    for (const char* dir : {"c", "c/docs"}) backdate(w.host(dir));
+    pf::dos::read_ahead({w.host("c/docs")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pf::dos::end_read_ahead();
+    const auto reads = pf::dos::folder_reads();
+    EXPECT_EQ(pf::dos::to_host("C:\\DOCS\\README.TXT"), w.host("c/docs/Readme.txt"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 2);   // the drive's root and docs
+}
+
+// Reading ahead opens folders on other threads: a standard descriptor
+// closed at start is /dev/null before they begin, so that no folder takes
+// its number (and no later file of the program's, when the folder is
+// closed again).
+TEST(Names, ReadingAheadLeavesNoStandardDescriptorToAFolder) {
+    dostest::World w;
+    w.file("c/docs/Readme.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        pf::dos::read_ahead({w.host("c/docs")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // the readings are made and closed
+        for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            char target[64] = {};
+            const std::string link = "/proc/self/fd/" + std::to_string(fd);
+            if (::readlink(link.c_str(), target, sizeof target - 1) < 0 || std::string(target) != "/dev/null")
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 // A host name in the code page: its DOS name leads back to it, and a new
