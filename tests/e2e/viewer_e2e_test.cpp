@@ -73,6 +73,14 @@ std::string first_screen_printed(const std::vector<std::string>& lines) {
     return out;
 }
 
+// Alt-P, then S at its question: the screen goes to the printer.
+bool print_screen(Terminal& t) {
+    t.send(keys::alt('p'));
+    if (!t.wait_row(24, "PRINT <F>ile or <S>creen")) return false;
+    t.send("s");
+    return true;
+}
+
 // The StatusLine figures: " Line ddddd:ddddd Col dddd:dddd===".
 std::string figures(int top, std::size_t count, std::size_t wide) {
     char text[64];
@@ -261,9 +269,7 @@ TEST_F(ViewerE2E, CopyingStandsWhileASlowPrinterRuns) {
     Terminal t(l);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(first_screen(t, kKeyBar));
-    t.send(keys::alt('p'));
-    ASSERT_TRUE(t.wait_row(24, "PRINT <F>ile or <S>creen")) << t.row_text(24);
-    t.send("s");
+    ASSERT_TRUE(print_screen(t)) << t.row_text(24);
     ASSERT_TRUE(t.wait_row(24, "Copying ")) << t.row_text(24);
     EXPECT_NE(t.row_text(24).find(" bytes to LPT1:"), std::string::npos) << t.row_text(24);
     const std::string want = first_screen_printed(lines);
@@ -291,9 +297,7 @@ TEST_F(ViewerE2E, APrintersCommandHasNoTerminal) {
     Terminal t(l);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(first_screen(t, kKeyBar));
-    t.send(keys::alt('p'));
-    ASSERT_TRUE(t.wait_row(24, "PRINT <F>ile or <S>creen")) << t.row_text(24);
-    t.send("s");
+    ASSERT_TRUE(print_screen(t)) << t.row_text(24);
     ASSERT_TRUE(t.wait_for([&] { return read_file(got) == "got=\n"; })) << read_file(got);
     t.send(keys::down() + "typed\r");
     EXPECT_TRUE(t.wait_row(24, figures(2, lines.size(), widest(lines)))) << t.row_text(24);
