@@ -88,7 +88,7 @@ int open_replacing(OpenFile& f, const std::string& host, std::string_view dos_na
         return fail(from_errno(errno), dos_name);
     const std::string real = real_path;
     // A file that may not be written stays as it is.
-    if (::access(real.c_str(), W_OK) != 0) return fail(from_errno(errno), dos_name);
+    if (const int e = write_refusal(real, old); e != 0) return fail(from_errno(e), dos_name);
     f.write.host = real;
     if (start_rename(f, real, old)) return Ok;
     return start_in_place(f, real, old, dos_name);
@@ -99,6 +99,8 @@ int open_appending(OpenFile& f, const std::string& host, std::string_view dos_na
     if (!fd) return fail(from_errno(errno), dos_name);
     struct stat sb {};
     if (::fstat(fd.get(), &sb) != 0) return fail(from_errno(errno), dos_name);
+    // A read-only file is refused as one the host would not open for writing.
+    if (read_only(sb)) return fail(from_errno(EACCES), dos_name);
     if (const Error e = in_use(sb); e != Ok) return fail(e, dos_name);
     f.fd = fd.release();
     f.write.host = host;

@@ -179,7 +179,8 @@ std::string prepare(const NewContents& file, Step& step) {
     case Found::File: break;
     }
     // A file that may not be written stays as it is.
-    if (::access(real.c_str(), W_OK) != 0) return "Cannot replace " + file.target + " (" + std::strerror(errno) + ")";
+    if (const int e = write_refusal(real, old); e != 0)
+        return "Cannot replace " + file.target + " (" + std::strerror(e) + ")";
     if (old.st_nlink == 1 && !has_extended_attributes(real) && step.renamed.begin(real, old.st_mode & 07777))
         return written_beside(step.renamed, file.target, file.bytes);
     step.is_in_place = true;
@@ -236,6 +237,13 @@ UniqueFd keep_aside(int fd, const std::string& real, off_t length) {
     UniqueFd aside(::memfd_create("old contents", MFD_CLOEXEC));
     if (aside && !fill_aside(fd, aside.get(), length)) aside.reset();
     return aside;
+}
+
+bool read_only(const struct stat& sb) { return (sb.st_mode & 0222) == 0; }
+
+int write_refusal(const std::string& real, const struct stat& sb) {
+    if (read_only(sb)) return EACCES;
+    return ::access(real.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 bool has_extended_attributes(const std::string& host) {

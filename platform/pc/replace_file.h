@@ -90,8 +90,8 @@ struct NewContents {
 // attributes, an owner or group the new file cannot be given, or its
 // folder takes no new file) it is written in place, its old bytes kept
 // aside until the new are out and put back if they are not. A file that
-// may not be written, or whose old bytes cannot be kept aside, is refused
-// before anything changes. Terminating signals wait while files change.
+// may not be written (write_refusal() below), or whose old bytes cannot be
+// kept aside, is refused before anything changes. Terminating signals wait while files change.
 std::string replace_files(std::span<const NewContents> files);
 // The same for one file.
 std::string replace_file(const std::string& target, std::string_view bytes, mode_t new_mode);
@@ -111,6 +111,13 @@ UniqueFd keep_aside(int fd, const std::string& real, off_t length);
 // The file's bytes as they were: `fd` emptied and given the first `length`
 // bytes kept aside in `aside`, then flushed; false when that failed.
 bool put_back(int fd, int aside, off_t length);
+// Whether the file of status `sb` is read-only: it has no write permission
+// bit at all. No one writes such a file, root (whom the host would let)
+// neither.
+bool read_only(const struct stat& sb);
+// 0 where the file at host path `real`, of status `sb`, may be written,
+// else the errno that says why not (EACCES for a read-only file).
+int write_refusal(const std::string& real, const struct stat& sb);
 // Whether the host file carries extended attributes (ACLs, labels, the
 // user's own), which a new file in its place would not.
 bool has_extended_attributes(const std::string& host);

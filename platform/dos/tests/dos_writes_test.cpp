@@ -110,6 +110,56 @@ TEST_F(Writes, TheOpenFileAndTheRunningProgramAreNeverWritten) {
     EXPECT_EQ(read_host(program), before);
 }
 
+// A file with no write permission bit is read-only: neither replaced nor
+// appended to, by its own name or through a link, whoever runs the program
+// (root, whom the host lets write any file, too); any write bit, even
+// another user's alone, leaves it a file root may write.
+TEST_F(Writes, AReadOnlyFileIsNeitherReplacedNorAppendedTo) {
+    const struct Case {
+        mode_t mode;
+        bool refused;
+        bool as_root_only;
+    } cases[] = {
+        {0444, true, false}, {0555, true, false}, {0400, true, false},
+        {0644, false, false}, {0600, false, false}, {0442, false, true},
+    };
+    const std::string path = w.host("c/RO.TXT");
+    fs::create_symlink("RO.TXT", w.host("c/RO.LNK"));
+    for (const Case& c : cases) {
+        if (c.as_root_only && ::geteuid() != 0) continue;
+        for (const char* name : {"C:\\RO.TXT", "C:\\RO.LNK"}) {
+            for (Mode mode : {Mode::Output, Mode::Append}) {
+                std::ostringstream trace;
+                trace << name << (mode == Mode::Output ? " replaced" : " appended to") << ", mode " << std::oct
+                      << c.mode;
+                SCOPED_TRACE(trace.str());
+                ::chmod(path.c_str(), 0644);
+                w.file("c/RO.TXT", "old bytes");
+                ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+                const struct stat before = stat_of(path);
+                const int opened = pf::dos::open(2, name, mode);
+                if (c.refused) {
+                    EXPECT_EQ(opened, pf::dos::PathFileAccessError);
+                    EXPECT_EQ(pf::dos::last_error_text(), std::string("Path/File access error: ") + name);
+                    EXPECT_EQ(pf::dos::last_failure_reason(), "");
+                    EXPECT_FALSE(pf::dos::is_open(2));
+                    EXPECT_EQ(w.read("c/RO.TXT"), "old bytes");
+                } else {
+                    ASSERT_EQ(opened, pf::dos::Ok) << pf::dos::last_error_text();
+                    ASSERT_EQ(pf::dos::write(2, "new"), pf::dos::Ok);
+                    ASSERT_EQ(pf::dos::close(2), pf::dos::Ok) << pf::dos::last_error_text();
+                    EXPECT_EQ(w.read("c/RO.TXT"), mode == Mode::Output ? "new" : "old bytesnew");
+                }
+                const struct stat after = stat_of(path);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                if (c.refused) { EXPECT_EQ(after.st_ino, before.st_ino); }
+                EXPECT_TRUE(S_ISLNK(stat_of(w.host("c/RO.LNK")).st_mode));
+                EXPECT_EQ(entries(), (std::set<std::string>{"RO.TXT", "RO.LNK"}));
+            }
+        }
+    }
+}
+
 // The replaced file is the file it was, whichever way the new bytes get
 // there: its inode (where anything but this program could tell), owner,
 // group, mode, other names and extended attributes.

@@ -97,6 +97,52 @@ TEST_F(Replace, ALinkIsFollowedToTheFileItNames) {
 using filetest::Status;
 using filetest::status_of;
 
+// A file with no write permission bit is read-only: it is not replaced, by
+// its own name or through a link, whoever runs the program (root, whom the
+// host lets write any file, too), and the files asked for with it stay as
+// they were. Any write bit, even another user's alone, leaves it a file
+// root may write.
+TEST_F(Replace, AReadOnlyFileIsNotReplaced) {
+    const struct Case {
+        mode_t mode;
+        bool refused;
+        bool as_root_only;
+    } cases[] = {
+        {0444, true, false}, {0555, true, false}, {0400, true, false},
+        {0644, false, false}, {0600, false, false}, {0442, false, true},
+    };
+    fs::create_symlink("ro", path("link"));
+    write("other", "other old");
+    for (const Case& c : cases) {
+        if (c.as_root_only && ::geteuid() != 0) continue;
+        for (const char* name : {"ro", "link"}) {
+            std::ostringstream trace;
+            trace << name << ", mode " << std::oct << c.mode;
+            SCOPED_TRACE(trace.str());
+            ::chmod(path("ro").c_str(), 0644);
+            write("ro", "old bytes");
+            ASSERT_EQ(::chmod(path("ro").c_str(), c.mode), 0);
+            const Status before = status_of(path("ro"));
+            const std::vector<pf::NewContents> files = {{path("other"), "other new", 0644}, {path(name), "new", 0644}};
+            const std::string error = pf::replace_files(files);
+            if (c.refused) {
+                EXPECT_EQ(error, "Cannot replace " + path(name) + " (Permission denied)");
+                EXPECT_EQ(read("ro"), "old bytes");
+                EXPECT_EQ(read("other"), "other old");
+                EXPECT_EQ(status_of(path("ro")), before);
+            } else {
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(read("ro"), "new");
+                EXPECT_EQ(read("other"), "other new");
+                EXPECT_EQ(mode("ro") & 07777, c.mode);
+                write("other", "other old");
+            }
+            EXPECT_TRUE(S_ISLNK(mode("link")));
+            EXPECT_EQ(entries(), (std::set<std::string>{"ro", "link", "other"}));
+        }
+    }
+}
+
 // What the user sees of a replaced file stays: its owner, group and mode
 // always; a file with a second name or extended attributes is written in
 // place, so it stays the same file, and its other name shows the new bytes.
