@@ -16,6 +16,12 @@ constexpr char kEsc = '\x1b';
 // Longer than any key's sequence or mouse report: a sequence that runs on
 // past it is broken, so bytes are never kept back without bound.
 constexpr std::size_t kLongestSequence = 64;
+// What the terminal sends around pasted text (bracketed paste mode).
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// Far more than any box of the programs holds: a paste whose end never
+// comes is over after this many bytes, and what follows is typed again.
+constexpr std::size_t kLongestPaste = 64 * 1024;
 
 enum class Key { Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn, F1, F2, F3, F4, F5, F6, F7,
                  F8, F9, F10, F11, F12, BackTab };
@@ -297,6 +303,21 @@ Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
     return st;
 }
 
+// One step within a paste. Line ends and tabs are blanks; Esc and the other
+// control bytes are dropped; characters are taken as typed ones are.
+Step parse_pasted(std::string_view s, bool final, bool utf8) {
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    if (c == 0x1B) {
+        // The paste's end may be split across reads: wait for the rest.
+        if (s.size() < kPasteEnd.size() && kPasteEnd.starts_with(s) && !final) return {};
+        return {1, std::nullopt};
+    }
+    if (c == '\r' || c == '\n' || c == '\t') return key_step(1, " ");
+    if (c < 0x20 || c == 0x7F) return {1, std::nullopt};
+    if (c < 0x80 || !utf8) return key_step(1, std::string(1, static_cast<char>(c)));
+    return parse_utf8(s);
+}
+
 }  // namespace
 
 std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
@@ -305,7 +326,19 @@ std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
         const std::string_view s = std::string_view(buf_).substr(pos);
         const unsigned char c = static_cast<unsigned char>(s[0]);
         Step st;
-        if (c == 0x1B) st = parse_escape(*this, s, final);
+        if (pasting_ && s.starts_with(kPasteEnd)) {
+            pasting_ = false;
+            pos += kPasteEnd.size();
+            continue;
+        }
+        if (!pasting_ && s.starts_with(kPasteStart)) {
+            pasting_ = true;
+            paste_left_ = kLongestPaste;
+            pos += kPasteStart.size();
+            continue;
+        }
+        if (pasting_) st = parse_pasted(s, final, utf8_);
+        else if (c == 0x1B) st = parse_escape(*this, s, final);
         else if (c == 0x7F) st = key_step(1, "\b");   // the Backspace key's DEL
         else if (c == 0) st = {1, std::nullopt};
         else if (c < 0x80 || !utf8_) st = key_step(1, std::string(1, static_cast<char>(c)));
@@ -317,6 +350,10 @@ std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
         if (st.event) out.push_back(*st.event);
         if (st.refused) refused_ = true;
         pos += st.used;
+        if (pasting_) {
+            paste_left_ = st.used < paste_left_ ? paste_left_ - st.used : 0;
+            if (paste_left_ == 0) pasting_ = false;   // runs on: the paste is broken
+        }
     }
     buf_.erase(0, pos);
     return pos;

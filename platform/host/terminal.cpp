@@ -264,8 +264,10 @@ void shutdown_at_exit() {
     if (g_active) g_active->shutdown();
 }
 
+// No autowrap: the last cell of a row never scrolls. Bracketed paste: the
+// terminal marks pasted text, so a pasted line end is not Enter.
 std::string modes_on(bool mouse) {
-    std::string s = "\x1b[?7l";   // no autowrap: the last cell of a row never scrolls
+    std::string s = "\x1b[?7l\x1b[?2004h";
     if (mouse) s += "\x1b[?1003h\x1b[?1006h";
     return s;
 }
@@ -273,7 +275,7 @@ std::string modes_on(bool mouse) {
 std::string modes_off(bool mouse) {
     std::string s = "\x1b[0m";
     if (mouse) s += "\x1b[?1006l\x1b[?1003l";
-    return s + "\x1b[?7h\x1b[?25h";
+    return s + "\x1b[?2004l\x1b[?7h\x1b[?25h";
 }
 
 // The strings the signal handlers send, for the screen shown now. Called

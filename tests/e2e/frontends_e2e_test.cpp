@@ -403,4 +403,23 @@ TEST_F(FrontEndE2E, TheFirstFrameArrivesWhole) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A paste into the command line is only text: its line end is not Enter
+// (GO would run the line) and its tab moves no focus (the letters after it
+// would press buttons), both become blanks in the box.
+TEST_F(FrontEndE2E, APasteIntoTheCommandLineRunsNothing) {
+    e2e::Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.wait_text("1. /DD Double density"));
+    ASSERT_TRUE(t.bracketed_paste());
+    t.send(keys::click(4, 40));   // into the command line, after its text
+    t.paste("ab\rcd\tef");
+    ASSERT_TRUE(t.wait_row(4, "7QGUI C: ab cd ef")) << t.screen_text();
+    while (t.pump(0.2)) {
+    }
+    EXPECT_EQ(Commands(), Strings{});
+    EXPECT_NE(t.row_text(4).find("\u25027QGUI C: ab cd ef "), std::string::npos) << t.row_text(4);
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(e2e::modes_not_given_back(t), "");
+}
+
 }  // namespace

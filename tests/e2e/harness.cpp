@@ -340,7 +340,9 @@ int Terminal::on_csi(const char* leader, const long args[], int argc, const char
 void Terminal::on_output(const char* bytes, size_t len, void* self) {
     // The terminal's own answers (status reports) go back to the program.
     auto* t = static_cast<Terminal*>(self);
-    if (t->master_ >= 0) {
+    if (t->answers_) {
+        t->answers_->append(bytes, len);
+    } else if (t->master_ >= 0) {
         const ssize_t n = write(t->master_, bytes, len);
         (void)n;
     }
@@ -359,6 +361,21 @@ void Terminal::send(std::string_view bytes) {
             pump(0.01);   // the program must read before more fits
         }
     }
+}
+
+void Terminal::paste(std::string_view bytes) {
+    vterm_keyboard_start_paste(vt_);
+    send(bytes);
+    vterm_keyboard_end_paste(vt_);
+}
+
+bool Terminal::bracketed_paste() {
+    // libvterm keeps the mode to itself; the start of a paste tells it.
+    std::string start;
+    answers_ = &start;
+    vterm_keyboard_start_paste(vt_);
+    answers_ = nullptr;
+    return !start.empty();
 }
 
 namespace {
@@ -552,12 +569,13 @@ std::vector<pid_t> live_processes_of_group(pid_t group) {
     return live;
 }
 
-std::string modes_not_given_back(const Terminal& t) {
+std::string modes_not_given_back(Terminal& t) {
     std::string out;
     if (!t.tty_canonical()) out += "no line input; ";
     if (!t.tty_echo()) out += "no echo; ";
     if (!t.cursor_visible()) out += "cursor hidden; ";
     if (t.mouse_mode() != VTERM_PROP_MOUSE_NONE) out += "mouse reporting on; ";
+    if (t.bracketed_paste()) out += "bracketed paste on; ";
     if (t.alt_screen()) out += "alternate screen; ";
     return out;
 }

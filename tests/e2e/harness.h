@@ -82,6 +82,11 @@ public:
 
     // Bytes typed at the terminal (see keys.h for the sequences).
     void send(std::string_view bytes);
+    // Text pasted at the terminal: bracketed as pasted when the program has
+    // asked for that (as xterm does), else sent as it stands.
+    void paste(std::string_view bytes);
+    // The program has asked the terminal to bracket pasted text.
+    bool bracketed_paste();
     // Read what the program writes for at most `seconds`; true if anything came.
     bool pump(double seconds);
     // Read output until `ready` holds or the time runs out.
@@ -144,6 +149,7 @@ private:
     bool alt_screen_ = false;
     int mouse_mode_ = 0;
     int bells_ = 0;
+    std::string* answers_ = nullptr;   // set: the terminal's answers are kept here, not sent
     bool stopped_ = false;
     std::optional<int> exit_code_;
     std::string received_;
@@ -166,8 +172,9 @@ std::optional<pid_t> child_of(pid_t shell);
 std::vector<pid_t> live_processes_of_group(pid_t group);
 
 // What is not as a program must leave the terminal: line input and echo,
-// the cursor shown, no mouse reporting, the primary screen. Empty when all is.
-std::string modes_not_given_back(const Terminal& t);
+// the cursor shown, no mouse reporting, no bracketed paste, the primary
+// screen. Empty when all is.
+std::string modes_not_given_back(Terminal& t);
 
 // A new empty folder in /tmp for one test (the test removes it). Its name
 // is a valid DOS name of its own (eight characters), so the programs give

@@ -36,7 +36,7 @@ bool drawn(Terminal& t) {
     });
 }
 
-void expect_given_back(const Terminal& t) { EXPECT_EQ(e2e::modes_not_given_back(t), ""); }
+void expect_given_back(Terminal& t) { EXPECT_EQ(e2e::modes_not_given_back(t), ""); }
 
 // The demo drawn, then its interpreter run (the key s) until it shows `mark`.
 bool command_shows(Terminal& t, std::string_view mark) {
@@ -147,7 +147,7 @@ TEST(PlatformE2E, TerminalGivenBackAfterSigterm) {
     Terminal t(demo({"--alt", "--mouse"}));
     ASSERT_TRUE(drawn(t));
     EXPECT_EQ(e2e::modes_not_given_back(t),
-              "no line input; no echo; mouse reporting on; alternate screen; ");
+              "no line input; no echo; mouse reporting on; bracketed paste on; alternate screen; ");
     t.signal(SIGTERM);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
     expect_given_back(t);

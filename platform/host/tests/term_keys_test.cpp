@@ -178,7 +178,7 @@ TEST(KeyDecoder, EscRightBeforeAMouseReportStaysAKey) {
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWithoutLosingWhatFollows) {
-    const std::vector<Event> got = decode("\x1b[?1;2c\x1b[99~\x1b[1;5Xq\x1b[200~");
+    const std::vector<Event> got = decode("\x1b[?1;2c\x1b[99~\x1b[1;5Xq\x1b[201~");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].key, "q");
 }
@@ -267,6 +267,83 @@ std::vector<std::string> keys_of(const std::deque<Event>& events) {
     std::vector<std::string> keys;
     for (const Event& e : events) keys.push_back(hexdump::of(e.key));
     return keys;
+}
+
+std::vector<std::string> hex_keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> out;
+    for (const std::string& k : keys) out.push_back(hexdump::of(k));
+    return out;
+}
+
+// Pasted text is only text: its line ends and tabs are blanks, Esc and the
+// other control bytes are dropped (so nothing in it is Enter, Tab, Esc or an
+// Alt key), characters are taken as typed; after its end keys are keys again.
+TEST(KeyDecoder, PastedTextIsOnlyText) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> keys;
+        bool utf8 = kUtf8;
+    } cases[] = {
+        {"a line end", "\x1b[200~ab\rcd\x1b[201~", {"a", "b", " ", "c", "d"}},
+        {"LF, CR LF, Tab", "\x1b[200~a\nb\r\nc\td\x1b[201~", {"a", " ", "b", " ", " ", "c", " ", "d"}},
+        {"Esc, Alt-B, a key's sequence",
+         "\x1b[200~\x1b" "b\x1b\x1b[Ax\x1b\x1b[201~", {"b", "[", "A", "x"}},
+        {"control bytes", std::string("\x1b[200~") + '\0' + "\x01\x03\b\x06\x1f\x7fz\x1b[201~", {"z"}},
+        {"characters beyond ASCII", "\x1b[200~\xc3\xa9\xe2\x82\xac\xe2\x96\x88\xff!\x1b[201~",
+         {"\x82", "\xdb", "!"}},
+        {"a paste's start within it", "\x1b[200~a\x1b[200~b\x1b[201~", {"a", "[", "2", "0", "0", "~", "b"}},
+        {"keys after the end", "\x1b[200~a\x1b[201~\r\t\x1bm\x1b[A", {"a", "\r", "\t", ext(50), ext(72)}},
+        {"an end without a start", "x\x1b[201~\r", {"x", "\r"}},
+        {"an empty paste", "\x1b[200~\x1b[201~\r", {"\r"}},
+        {"bytes of another locale", "\x1b[200~\xe9\r\x82\x1b[201~\r", {"\xe9", " ", "\x82", "\r"}, false},
+    };
+    for (const auto& c : cases) {
+        pf::term::KeyDecoder d(c.utf8);
+        std::deque<Event> out;
+        d.feed(c.bytes, out);
+        d.flush(out);
+        EXPECT_FALSE(d.pending()) << c.name;
+        EXPECT_EQ(keys_of(out), hex_keys(c.keys)) << c.name;
+    }
+}
+
+// The paste's start and end are known wherever the reads cut them, and a
+// cut end is kept back until it is whole.
+TEST(KeyDecoder, APasteSplitAcrossReadsIsTheSame) {
+    const std::string bytes = "\x1b[200~a\rb\x1b[201~\r";
+    const std::vector<std::string> expected = hex_keys({"a", " ", "b", "\r"});
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        pf::term::KeyDecoder d(kUtf8);
+        std::deque<Event> out;
+        d.feed(bytes.substr(0, cut), out);
+        d.feed(bytes.substr(cut), out);
+        EXPECT_EQ(keys_of(out), expected) << "cut at " << cut;
+        EXPECT_FALSE(d.pending()) << "cut at " << cut;
+    }
+    pf::term::KeyDecoder d(kUtf8);
+    std::deque<Event> out;
+    for (char ch : bytes) d.feed(std::string(1, ch), out);
+    EXPECT_EQ(keys_of(out), expected);
+}
+
+// A paste whose end never comes is not kept back and does not last for
+// ever: once it has run on far past anything a box holds it is over, and
+// Enter is Enter again.
+TEST(KeyDecoder, APasteThatNeverEndsIsBounded) {
+    pf::term::KeyDecoder d(kUtf8);
+    std::deque<Event> out;
+    d.feed("\x1b[200~", out);
+    const std::string lines(4096, '\r');
+    for (int i = 0; i < 256; ++i) {   // a megabyte of line ends
+        d.feed(lines, out);
+        EXPECT_FALSE(d.pending());
+    }
+    ASSERT_GT(out.size(), 4096u);
+    for (std::size_t i = 0; i < 4096; ++i) ASSERT_EQ(out[i].key, " ") << i;
+    out.clear();
+    d.feed("\r", out);
+    EXPECT_EQ(keys_of(out), hex_keys({"\r"}));
 }
 
 // A typed character split across reads at every place, in every way: it
