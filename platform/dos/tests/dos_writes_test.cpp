@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_spawn.h"
 #include "platform/dos/tests/dos_world.h"
+#include "platform/pc/tests/file_status.h"
 
 namespace {
 
@@ -110,22 +111,12 @@ TEST_F(Writes, TheOpenFileAndTheRunningProgramAreNeverWritten) {
     EXPECT_EQ(read_host(program), before);
 }
 
-// A file with no write permission bit is read-only: neither replaced nor
-// appended to, by its own name or through a link, whoever runs the program
-// (root, whom the host lets write any file, too); any write bit, even
-// another user's alone, leaves it a file root may write.
+// A read-only file is neither replaced nor appended to, by its own name or
+// through a link, and is refused as a file the host would not let us write.
 TEST_F(Writes, AReadOnlyFileIsNeitherReplacedNorAppendedTo) {
-    const struct Case {
-        mode_t mode;
-        bool refused;
-        bool as_root_only;
-    } cases[] = {
-        {0444, true, false}, {0555, true, false}, {0400, true, false},
-        {0644, false, false}, {0600, false, false}, {0442, false, true},
-    };
     const std::string path = w.host("c/RO.TXT");
     fs::create_symlink("RO.TXT", w.host("c/RO.LNK"));
-    for (const Case& c : cases) {
+    for (const filetest::WriteBitsCase& c : filetest::kWriteBitsCases) {
         if (c.as_root_only && ::geteuid() != 0) continue;
         for (const char* name : {"C:\\RO.TXT", "C:\\RO.LNK"}) {
             for (Mode mode : {Mode::Output, Mode::Append}) {

@@ -30,4 +30,17 @@ inline Status status_of(const std::string& path) {
     return {sb.st_ino, sb.st_uid, sb.st_gid, sb.st_mode, sb.st_nlink};
 }
 
+// A file of each mode, replaced or written to: one with no write bit at
+// all is read-only and refused whoever runs the program, root too; any
+// write bit, even another user's alone, leaves it a file root may write.
+struct WriteBitsCase {
+    mode_t mode;
+    bool refused;
+    bool as_root_only;   // written only where root runs the test
+};
+inline constexpr WriteBitsCase kWriteBitsCases[] = {
+    {0444, true, false}, {0555, true, false}, {0400, true, false},
+    {0644, false, false}, {0600, false, false}, {0442, false, true},
+};
+
 }  // namespace filetest

@@ -97,23 +97,12 @@ TEST_F(Replace, ALinkIsFollowedToTheFileItNames) {
 using filetest::Status;
 using filetest::status_of;
 
-// A file with no write permission bit is read-only: it is not replaced, by
-// its own name or through a link, whoever runs the program (root, whom the
-// host lets write any file, too), and the files asked for with it stay as
-// they were. Any write bit, even another user's alone, leaves it a file
-// root may write.
+// A read-only file is not replaced, by its own name or through a link, and
+// the files asked for with it stay as they were.
 TEST_F(Replace, AReadOnlyFileIsNotReplaced) {
-    const struct Case {
-        mode_t mode;
-        bool refused;
-        bool as_root_only;
-    } cases[] = {
-        {0444, true, false}, {0555, true, false}, {0400, true, false},
-        {0644, false, false}, {0600, false, false}, {0442, false, true},
-    };
     fs::create_symlink("ro", path("link"));
     write("other", "other old");
-    for (const Case& c : cases) {
+    for (const filetest::WriteBitsCase& c : filetest::kWriteBitsCases) {
         if (c.as_root_only && ::geteuid() != 0) continue;
         for (const char* name : {"ro", "link"}) {
             std::ostringstream trace;
