@@ -459,6 +459,18 @@ void mouse_event(const pf::Event& e) {
     if (spot_at(row, col) == spot_at(e.row, e.col)) click(e.row, e.col);
 }
 
+// A character of pasted text is only ever typed into the text box that has
+// the focus; anywhere else (a button, a check box, an open list) it would
+// act as a command, so it is dropped.
+void pasted_key(const std::string& key) {
+    if (toolkit().popup.kind != Popup::Kind::None) return;
+    const FormPtr lf = input_form();
+    if (!lf || !lf->enabled) return;
+    const int focus = can_focus(*lf, lf->focus) ? lf->focus : -1;
+    if (focus >= 0 && lf->controls[focus].layout.kind == ControlKind::TextBox && printable(key))
+        text_box_key(*lf, focus, key);
+}
+
 }  // namespace
 
 void handle_event(const pf::Event& e) {
@@ -467,6 +479,10 @@ void handle_event(const pf::Event& e) {
         return;
     }
     if (e.kind != pf::Event::Kind::Key) return;
+    if (e.pasted) {
+        pasted_key(e.key);
+        return;
+    }
     if (toolkit().popup.kind != Popup::Kind::None) {
         popup_key(e.key);
         return;

@@ -347,7 +347,10 @@ std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
             if (!final) break;
             st.used = 1;   // an unfinished character: drop its first byte
         }
-        if (st.event) out.push_back(*st.event);
+        if (st.event) {
+            st.event->pasted = pasting_;
+            out.push_back(*st.event);
+        }
         if (st.refused) refused_ = true;
         pos += st.used;
         if (pasting_) {

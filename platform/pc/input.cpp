@@ -70,7 +70,10 @@ namespace pf::kb {
 std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 namespace {
+bool g_last_pasted = false;
+
 std::string next_key(double seconds) {
+    g_last_pasted = false;
     screen().take();
     Backend& be = backend();
     const bool forever = seconds < 0;
@@ -79,7 +82,10 @@ std::string next_key(double seconds) {
         double left = forever ? -1.0 : deadline - be.monotonic();
         if (!forever && left < 0) left = 0;
         Event e = next_event(left);
-        if (e.kind == Event::Kind::Key) return e.key;
+        if (e.kind == Event::Kind::Key) {
+            g_last_pasted = e.pasted;
+            return e.key;
+        }
         if (e.kind == Event::Kind::None) return "";
     }
 }
@@ -87,6 +93,7 @@ std::string next_key(double seconds) {
 
 std::string inkey() { return next_key(0); }
 std::string wait_key(double seconds) { return next_key(seconds); }
+bool last_key_pasted() { return g_last_pasted; }
 
 // Throws away what is typed already, without showing the screen first: a
 // prompt shown here would invite keys that arrive while the discard still

@@ -19,6 +19,7 @@ struct Event {
     enum class Kind { None, Key, Mouse, Resize };
     Kind kind = Kind::None;
     std::string key;      // Key: the key text (one byte, or 0 and a scan code)
+    bool pasted = false;  // Key: a character of pasted text, never a command
     int row = 0;          // Mouse: the pointer's cell, from 0
     int col = 0;
     bool left = false;    // Mouse: the buttons held after this report

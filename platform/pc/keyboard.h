@@ -13,6 +13,9 @@ std::string ext(int scan);
 std::string inkey();
 // Wait at most `seconds` (negative: no limit) for a key; "" on time-out.
 std::string wait_key(double seconds);
+// True when the key inkey or wait_key gave last came from pasted text: a
+// character to type into a field, never a command.
+bool last_key_pasted();
 // Throw away every key that is waiting.
 void discard();
 

@@ -422,4 +422,24 @@ TEST_F(FrontEndE2E, APasteIntoTheCommandLineRunsNothing) {
     EXPECT_EQ(e2e::modes_not_given_back(t), "");
 }
 
+// Pasted characters outside a text box press nothing: with the focus on a
+// check box, a pasted "c" is not the access key of Check disk and a pasted
+// blank does not tick the box.
+TEST_F(FrontEndE2E, APasteOutsideATextBoxPressesNothing) {
+    e2e::Terminal t(Program("7QGSHELL"));
+    ASSERT_TRUE(t.wait_text("1. /DD Double density"));
+    t.send(keys::click(8, 21));   // the /DD box: ticked, and the focus on it
+    ASSERT_TRUE(t.wait_text("7QGUI C: /DD "));
+    t.paste("c d");
+    while (t.pump(0.2)) {
+    }
+    EXPECT_EQ(Commands(), Strings{});
+    EXPECT_NE(t.row_text(4).find("\u25027QGUI C: /DD  "), std::string::npos) << t.row_text(4);
+    // The focus is still on the box: a typed blank unticks it.
+    t.send(" ");
+    ASSERT_TRUE(t.wait_row(4, "\u25027QGUI C:  ")) << t.screen_text();
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace

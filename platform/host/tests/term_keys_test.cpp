@@ -308,23 +308,33 @@ TEST(KeyDecoder, PastedTextIsOnlyText) {
     }
 }
 
+std::vector<bool> pasted_of(const std::deque<Event>& events) {
+    std::vector<bool> pasted;
+    for (const Event& e : events) pasted.push_back(e.pasted);
+    return pasted;
+}
+
 // The paste's start and end are known wherever the reads cut them, and a
-// cut end is kept back until it is whole.
+// cut end is kept back until it is whole. The pasted keys say so; the
+// typed ones do not.
 TEST(KeyDecoder, APasteSplitAcrossReadsIsTheSame) {
-    const std::string bytes = "\x1b[200~a\rb\x1b[201~\r";
-    const std::vector<std::string> expected = hex_keys({"a", " ", "b", "\r"});
+    const std::string bytes = "\x1b[200~a\rb\x1b[201~\rc";
+    const std::vector<std::string> expected = hex_keys({"a", " ", "b", "\r", "c"});
+    const std::vector<bool> pasted = {true, true, true, false, false};
     for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         pf::term::KeyDecoder d(kUtf8);
         std::deque<Event> out;
         d.feed(bytes.substr(0, cut), out);
         d.feed(bytes.substr(cut), out);
         EXPECT_EQ(keys_of(out), expected) << "cut at " << cut;
+        EXPECT_EQ(pasted_of(out), pasted) << "cut at " << cut;
         EXPECT_FALSE(d.pending()) << "cut at " << cut;
     }
     pf::term::KeyDecoder d(kUtf8);
     std::deque<Event> out;
     for (char ch : bytes) d.feed(std::string(1, ch), out);
     EXPECT_EQ(keys_of(out), expected);
+    EXPECT_EQ(pasted_of(out), pasted);
 }
 
 // A paste whose end never comes is not kept back and does not last for
