@@ -51,7 +51,9 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 // opened for reading.
 int open_binary(const std::string& host) {
     struct stat sb {};
-    if (::stat(host.c_str(), &sb) == 0 && in_use(sb) != Ok) return open_regular(host, O_RDONLY);
+    // In use, or read-only for everyone (no write bit, whoever runs the
+    // program): for reading only.
+    if (::stat(host.c_str(), &sb) == 0 && (in_use(sb) != Ok || read_only(sb))) return open_regular(host, O_RDONLY);
     const int fd = open_regular(host, O_RDWR | O_CREAT);
     if (fd < 0 && (errno == ETXTBSY || errno == EACCES || errno == EROFS)) return open_regular(host, O_RDONLY);
     return fd;

@@ -106,6 +106,22 @@ TEST_F(Files, TheRunningExecutableOpensInBinaryModeForReading) {
     EXPECT_EQ(std::string(magic, 4), "\x7f" "ELF");
 }
 
+// A file with no write bit is read-only for everyone, root too: binary
+// mode opens it for reading only, and a write to it fails and changes
+// nothing.
+TEST_F(Files, AReadOnlyFileOpensInBinaryModeForReadingOnly) {
+    const std::string host = w.file("c/Docs/RO.BIN", "kept");
+    ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
+    ASSERT_EQ(pf::dos::open(1, "C:\\DOCS\\RO.BIN", Mode::Binary), pf::dos::Ok) << pf::dos::last_error_text();
+    char got[4];
+    ASSERT_EQ(pf::dos::read(1, got, 4), 4);
+    EXPECT_EQ(std::string(got, 4), "kept");
+    pf::dos::seek(1, 0);
+    EXPECT_NE(pf::dos::write(1, "lost"), pf::dos::Ok);
+    pf::dos::close(1);
+    EXPECT_EQ(w.read("c/Docs/RO.BIN"), "kept");
+}
+
 TEST_F(Files, NulSwallowsAndConPrintsOnTheConsole) {
     ASSERT_EQ(pf::dos::open(1, "C:\\DOCS\\NUL.TXT", Mode::Output), pf::dos::Ok);
     EXPECT_EQ(pf::dos::write(1, "gone"), pf::dos::Ok);
