@@ -117,12 +117,13 @@ const Shipped kShipped[] = {{"7QF12HLP", "7QF Shell 1.2 Docs"}, {"7QG1HLP", "7Q 
 constexpr const char* kDate = "11/07/19 08:56";
 
 // The terminal as the program found it: line input, echo, cursor shown,
-// no mouse reporting, the primary screen.
-void expect_given_back(const Terminal& t) {
+// no mouse reporting, no bracketed paste, the primary screen.
+void expect_given_back(Terminal& t) {
     EXPECT_TRUE(t.tty_canonical());
     EXPECT_TRUE(t.tty_echo());
     EXPECT_TRUE(t.cursor_visible());
     EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_FALSE(t.bracketed_paste());
     EXPECT_FALSE(t.alt_screen());
 }
 
@@ -254,6 +255,51 @@ TEST_F(ViewerE2E, PageSearchCopyHelpAndLeave) {
     // The shell's prompt comes on the blanked row, below the cursor.
     EXPECT_EQ(t.cursor_row(), 24);
     EXPECT_EQ(t.cursor_col(), 0);
+}
+
+// Pasted text runs no command: a pasted "f" opens no search, and the
+// pasted rest is not typed into anything. Into the search's field a paste
+// is typed as the keys would be.
+TEST_F(ViewerE2E, APasteIsTypedOnlyIntoTheEditField) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    Terminal t(program("7QF12HLP", false));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar));
+    ASSERT_TRUE(t.bracketed_paste());
+    t.paste("fSEQUENCING\r");
+    t.send(keys::page_down());
+    ASSERT_TRUE(t.wait_row(24, figures(21, lines.size(), widest(lines)))) << t.screen_text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_row(24, "Search for what character string?"));
+    t.paste("SEQUENCING");
+    t.send(keys::enter());
+    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines)))) << t.screen_text();
+    // Nor does it answer the copy's question: the typed "s" does, and the
+    // file name's field is as it is without the paste.
+    std::string asked;
+    for (const bool pasted : {false, true}) {
+        t.send(keys::alt('c'));
+        ASSERT_TRUE(t.wait_row(24, "COPY <F>ile or <S>creen")) << t.row_text(24);
+        if (pasted) t.paste("s");
+        t.send("s");
+        ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
+        while (t.pump(0.1)) {
+        }
+        if (!pasted) asked = t.row_text(24);
+        EXPECT_EQ(t.row_text(24), asked);
+        t.send(keys::esc());   // no name: the message, which a key ends
+        ASSERT_TRUE(t.wait_row(24, "Invalid file name"));
+        if (pasted) {   // a pasted key does not
+            t.paste("x");
+            t.pump(0.3);
+            EXPECT_NE(t.row_text(24).find("Invalid file name"), std::string::npos) << t.row_text(24);
+        }
+        t.send("x");
+        ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines)))) << t.screen_text();
+    }
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
 }
 
 // A printer whose command takes its time: "Copying" stands on the status

@@ -25,7 +25,13 @@ void complain(const std::string& text) {
     WAITKEY(kMessageTenths);
 }
 
-std::string next_key_upper() { return upper(pf::kb::wait_key(-1)); }
+// Pasted text answers no question.
+std::string next_key_upper() {
+    for (;;) {
+        const std::string key = pf::kb::wait_key(-1);
+        if (!pf::kb::last_key_pasted()) return upper(key);
+    }
+}
 
 // F, S or Esc, and M while lines are marked; other keys ring the bell.
 char ask_choice() {

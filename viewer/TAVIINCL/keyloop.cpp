@@ -373,7 +373,7 @@ std::string wait_input(const Loop& loop) {
         if (l != 0 && row == 1) limit = std::max(0.001, kRepeatSeconds - timer_elapsed(loop.last_mouse) + 0.005);
     }
     const pf::Event e = pf::next_event(limit);
-    return e.kind == pf::Event::Kind::Key ? e.key : "";
+    return e.kind == pf::Event::Kind::Key && !e.pasted ? e.key : "";
 }
 
 }  // namespace
@@ -389,8 +389,12 @@ std::int16_t KEYLOOP() {
     loop.last_mouse = pf::clk::timer();
     std::string waiting;   // a key that arrived during the wait
     for (;;) {
-        const std::string key = waiting.empty() ? pf::kb::inkey() : waiting;
+        std::string key = std::move(waiting);
         waiting.clear();
+        if (key.empty()) {
+            key = pf::kb::inkey();
+            if (pf::kb::last_key_pasted()) continue;   // pasted text runs no command
+        }
         int code = key_code(key);
         if (code == 0 && mouse_consulted()) code = consult_mouse(loop);
         if (code == 0 && vs().RulerOn != 0) forget_presses();

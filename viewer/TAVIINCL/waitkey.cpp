@@ -35,7 +35,7 @@ std::string WAITKEY(int tenths) {
         if (left <= 0) return "";
         // Blocks until a key, a mouse report or the deadline.
         const pf::Event e = pf::next_event(left);
-        if (e.kind == pf::Event::Kind::Key) return e.key;
+        if (e.kind == pf::Event::Kind::Key && !e.pasted) return e.key;   // pasted text is no answer
     }
 }
 
