@@ -38,7 +38,7 @@ struct TtyState {
     int wake_write = -1;         // self-pipe: wakes the poll after a signal
     termios saved{};             // the modes found at start
     termios raw{};
-    char leave[160] = {};        // restores the terminal's normal modes
+    char leave[256] = {};        // restores the terminal's normal modes
     std::size_t leave_len = 0;
     char enter[96] = {};         // takes the modes back
     std::size_t enter_len = 0;
@@ -278,12 +278,34 @@ std::string modes_off(bool mouse) {
     return s + "\x1b[?2004l\x1b[?7h\x1b[?25h";
 }
 
+// What another program run from ours may have left that changes where and
+// how our output lands: a scroll region, origin and insert modes, another
+// character set, application cursor keys and keypad, mouse reports the
+// program does not read. Sent before the program's own modes; never a full
+// reset, which would clear the scrollback. Taking away the margins and the
+// origin mode homes the cursor: `keep_cursor` saves and restores it around
+// them, for where nothing is drawn after (a terminal's restore also brings
+// back the origin mode it saved, which with no margins moves nothing).
+std::string soft_reset(bool mouse, bool keep_cursor) {
+    std::string s = "\x1b[r\x1b[?6l";
+    if (keep_cursor) s = "\x1b" "7" + s + "\x1b" "8";
+    s += "\x1b[4l\x1b(B\x0f\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1015l";
+    if (!mouse) s += "\x1b[?1003l\x1b[?1006l";
+    return s;
+}
+
+// The primary screen back, whichever screen another program left shown,
+// with the terminal's cursor where it is on the primary screen: leaving
+// the alternate screen restores the cursor the terminal last saved.
+constexpr const char* kBackToPrimary = "\x1b" "7\x1b[?1049l";
+
 // The strings the signal handlers send, for the screen shown now. Called
 // with the signals held.
 void TerminalBackend::build_mode_strings() {
     const bool alt = place_ == Place::Alternate;
     const std::string enter = (alt ? "\x1b[?1049h" : "") + modes_on(mouse_);
-    const std::string leave = modes_off(mouse_) + (alt ? "\x1b[?1049l" : "\r\n");
+    const std::string leave = modes_off(mouse_) + (alt ? "\x1b[?1049l" : kBackToPrimary) +
+                              soft_reset(mouse_, true) + (alt ? "" : "\r\n");
     store(g_tty.enter, sizeof g_tty.enter, g_tty.enter_len, enter);
     store(g_tty.leave, sizeof g_tty.leave, g_tty.leave_len, leave);
 }
@@ -502,7 +524,10 @@ void TerminalBackend::reclaim() {
     {
         const signals::Held held;
         ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
-        send(modes_on(mouse_));
+        // The program's own screen is drawn whole again; a hidden one is
+        // not, and the next program's output follows on from the cursor.
+        const bool redrawn = place_ == home_;
+        send((place_ == Place::Primary ? kBackToPrimary : "") + soft_reset(mouse_, !redrawn) + modes_on(mouse_));
         released_ = false;
         g_tty.active = 1;
     }

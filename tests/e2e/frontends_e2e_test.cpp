@@ -382,6 +382,42 @@ TEST_F(FrontEndE2E, SigtermDuringACommandLeavesNoProcessOfIt) {
     EXPECT_EQ(e2e::modes_not_given_back(t), "");
 }
 
+// A command that leaves a scroll region, origin and insert modes, the
+// line-drawing character set and application cursor keys on: the form
+// comes back whole, its title in letters, its rows outside the region
+// drawn, and a later change to it writes over its cells.
+TEST_F(FrontEndE2E, FormComesBackWholeAfterACommandChangedTheTerminalModes) {
+    const std::string modes = "\x1b[5;10r\x1b[?6h\x1b[4h\x1b(0\x1b[?1h";
+    const fs::path ran = dir_ / "ran";
+    const fs::path comspec = dir_ / "modes.sh";
+    std::ofstream(comspec) << "#!/bin/sh\nprintf '\\033[5;10r\\033[?6h\\033[4h\\033(0\\033[?1h'\necho >>'"
+                           << ran.string() << "'\n";
+    fs::permissions(comspec, fs::perms::owner_all);
+    e2e::Launch l = Program("7QGSHELL");
+    l.env = {{"COMSPEC", comspec.string()}};
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.clear_received();
+    t.send(keys::alt('O'));
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find(modes) != std::string::npos; }));
+    const auto sides_drawn = [&] {
+        for (int row = 3; row <= 21; ++row)
+            if (t.cell(row, 3).text != "\u2588" || t.cell(row, 76).text != "\u2588") return false;
+        return true;
+    };
+    ASSERT_TRUE(t.wait_for([&] {
+        return t.alt_screen() && sides_drawn() && t.screen_text().find("7QGUI Shell Version 1.0") != std::string::npos;
+    })) << t.screen_text();
+    EXPECT_FALSE(t.application_cursor_keys());
+    t.send(keys::click(8, 21));   // the /DD box: its mark and the line change
+    ASSERT_TRUE(t.wait_text("7QGUI C: /DD ")) << t.screen_text();
+    EXPECT_TRUE(sides_drawn()) << t.screen_text();
+    EXPECT_NE(t.screen_text().find("7QGUI Shell Version 1.0"), std::string::npos) << t.screen_text();
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(e2e::modes_not_given_back(t), "");
+}
+
 // The first frame is some thousands of bytes, read in several pieces: every
 // cell arrives whole, none as the replacement character of a cut one.
 TEST_F(FrontEndE2E, TheFirstFrameArrivesWhole) {

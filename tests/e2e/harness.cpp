@@ -348,6 +348,17 @@ void Terminal::on_output(const char* bytes, size_t len, void* self) {
     }
 }
 
+std::string Terminal::keys_sent_for(VTermKey key) {
+    std::string out;
+    answers_ = &out;
+    vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
+    answers_ = nullptr;
+    return out;
+}
+
+bool Terminal::application_cursor_keys() { return keys_sent_for(VTERM_KEY_UP) == "\x1bOA"; }
+bool Terminal::application_keypad() { return keys_sent_for(VTERM_KEY_KP_0) == "\x1bOp"; }
+
 void Terminal::send(std::string_view bytes) {
     std::size_t done = 0;
     const double deadline = now() + 5;

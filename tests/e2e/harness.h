@@ -106,6 +106,10 @@ public:
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_screen_; }
     int mouse_mode() const { return mouse_mode_; }   // VTERM_PROP_MOUSE_NONE .. _MOVE
+    // The terminal's key modes, as the keys it would send for them show:
+    // Up as ESC O A, keypad 0 as ESC O p.
+    bool application_cursor_keys();
+    bool application_keypad();
     int bells() const { return bells_; }
     // Everything the program wrote, and a way to start counting afresh.
     const std::string& received() const { return received_; }
@@ -134,6 +138,7 @@ private:
     void reap(int options);
     VTermPos cursor() const;
     bool tty_mode(unsigned flag) const;   // a local mode flag of the line (c_lflag)
+    std::string keys_sent_for(VTermKey key);   // what the terminal would send, not sent
 
     pid_t pid_ = -1;
     int master_ = -1;

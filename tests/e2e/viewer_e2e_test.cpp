@@ -395,6 +395,53 @@ TEST_F(ViewerE2E, ClosedStandardDescriptorsAreNullForTheDosShell) {
     }
 }
 
+// A command of the DOS shell that switches to the alternate screen and
+// turns on mouse reports, cursor keys and keypad of its own: the viewer
+// shows its screen on the primary screen again with those modes off, when
+// it takes the terminal back and when it ends while the command runs.
+TEST_F(ViewerE2E, ModesADosShellCommandLeftAreUndone) {
+    const std::string modes = "\x1b[?1049h\x1b[?1000h\x1b[?1h\x1b=";
+    const fs::path shell = dir_ / "shell.sh";
+    const fs::path ran = dir_ / "ran";
+    const fs::path stay = dir_ / "stay";   // the command keeps running
+    std::ofstream(shell) << "#!/bin/sh\nprintf '\\033[?1049h\\033[?1000h\\033[?1h\\033='\necho >'" << ran.string()
+                         << "'\n[ -e '" << stay.string() << "' ] && exec sleep 30\nexit 0\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    const auto undone = [](Terminal& t) {
+        return !t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_NONE && !t.application_cursor_keys() &&
+               !t.application_keypad();
+    };
+    for (bool ended_meanwhile : {false, true}) {
+        SCOPED_TRACE(ended_meanwhile ? "ended while the command runs" : "back from the command");
+        fs::remove(ran);
+        if (ended_meanwhile) std::ofstream{stay};
+        e2e::Launch l = program("7QF12HLP", false);
+        l.env = {{"COMSPEC", shell.string()}, {"SEVENQ_MOUSE", "off"}};
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+        t.clear_received();
+        t.send(keys::alt('j'));
+        ASSERT_TRUE(t.wait_for([&] { return t.received().find(modes) != std::string::npos; }));
+        if (ended_meanwhile) {
+            ASSERT_TRUE(t.wait_for([&] { return fs::exists(ran); }));
+            t.signal(SIGTERM);
+            EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+            // The shell's line is left on the primary screen, the user's own.
+            EXPECT_TRUE(undone(t)) << e2e::modes_not_given_back(t);
+            EXPECT_TRUE(t.screen_text().find("Type EXIT to return") != std::string::npos) << t.screen_text();
+            expect_given_back(t);
+            continue;
+        }
+        EXPECT_TRUE(t.wait_for([&] { return undone(t) && first_screen(t, kKeyBar); })) << t.screen_text();
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+        expect_given_back(t);
+        EXPECT_EQ(t.row_bytes(0), kKeyBar);
+        EXPECT_FALSE(t.application_cursor_keys());
+    }
+}
+
 // Clicks on the MouseBar made while the search prompt or the Ruler is up do
 // nothing, then or afterwards: no second prompt after the search, no page
 // turned when the Ruler goes.
