@@ -416,6 +416,14 @@ TEST_F(FrontEndE2E, FormComesBackWholeAfterACommandChangedTheTerminalModes) {
     t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_EQ(e2e::modes_not_given_back(t), "");
+    // The next program finds no region: a line feed on the region's last
+    // row moves the cursor and scrolls nothing.
+    t.write_as_program("\x1b[5;1HM\x1b[10;1H\n");
+    EXPECT_EQ(t.cell(4, 0).text, "M") << t.screen_text();
+    // Nor origin mode (its rows count from the screen's top under a region
+    // of its own), insert mode or line-drawing characters.
+    t.write_as_program("\x1b[5;10r\x1b[1;1Hqa\x1b[1;1Hx\x1b[r");
+    EXPECT_EQ(t.row_text(0).rfind("xa", 0), 0u) << t.screen_text();
 }
 
 // The first frame is some thousands of bytes, read in several pieces: every

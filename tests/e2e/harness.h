@@ -111,6 +111,8 @@ public:
     bool application_cursor_keys();
     bool application_keypad();
     int bells() const { return bells_; }
+    // Bytes written to the terminal as the next program on it writes them.
+    void write_as_program(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
     // Everything the program wrote, and a way to start counting afresh.
     const std::string& received() const { return received_; }
     void clear_received() { received_.clear(); }
