@@ -522,9 +522,10 @@ TEST_F(ViewerE2E, LogoScreenAndItsPrompt) {
         EXPECT_EQ(t.cell(0, 79).bg, 1);   // cleared in the first run's colours
         EXPECT_EQ(t.cell(1, 0).fg, 15);
         EXPECT_EQ(t.cell(1, 0).bg, 4);
-        // The prompt reads the keyboard only: a click does not answer it,
-        // so the Esc after it still finds the logo.
+        // The prompt reads typed keys only: a click or a paste does not
+        // answer it, so the Esc after them still finds the logo.
         t.send(keys::click(24, 30));
+        t.paste("x");
         if (leave) {
             t.send(keys::esc());
             EXPECT_EQ(t.wait_exit(), 0);
@@ -576,6 +577,10 @@ TEST_F(ViewerE2E, BadSwitchEndsWith255) {
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_text("Unexpected parameter \"/NOSUCH\""));
     ASSERT_TRUE(t.wait_text("-- more -- -- press any key, Esc to abort"));
+    // A paste is no key that answers the pause.
+    t.paste("x");
+    t.pump(0.3);
+    EXPECT_EQ(t.screen_text().find("Once you're in the program"), std::string::npos) << t.screen_text();
     t.send(" ");
     ASSERT_TRUE(t.wait_text("Once you're in the program, press F1"));
     EXPECT_EQ(t.wait_exit(), 255);

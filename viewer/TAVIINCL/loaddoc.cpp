@@ -69,7 +69,10 @@ bool show_logo_screen(const std::string& logo_runs) {
     }
     pf::kb::discard();
     FASTPRNT(logo_prompt_row(), kPromptRow, 1, s.Colors[kStatus].Attribute, 0, 0);
-    return pf::kb::wait_key(-1) != s.EscapeText;
+    for (;;) {
+        const std::string key = pf::kb::wait_key(-1);
+        if (!pf::kb::last_key_pasted()) return key != s.EscapeText;   // pasted text is no answer
+    }
 }
 
 void LOADDOC(const std::string& name, const std::string& date, const LoadedDocument& document) {

@@ -72,12 +72,14 @@ std::string filled(const char* text) {
     return line;
 }
 
-// A key, or a press of either mouse button when a mouse is in use.
+// A typed key (pasted text is none), or a press of either mouse button
+// when a mouse is in use.
 std::string wait_key_or_press() {
-    if (vs().MouseButtons == 0) return pf::kb::wait_key(-1);
+    const bool mouse = vs().MouseButtons != 0;
     for (;;) {
-        const std::string key = pf::kb::wait_key(0.15);
-        if (!key.empty()) return key;
+        const std::string key = pf::kb::wait_key(mouse ? 0.15 : -1);
+        if (!key.empty() && !pf::kb::last_key_pasted()) return key;
+        if (!mouse) continue;
         std::int16_t left = 0, right = 0;
         MOUPRESS(left, right);
         if (left != 0 || right != 0) return " ";
