@@ -2,7 +2,8 @@
 // through the key and mouse decoder, fed whole and in pieces. It never
 // crashes; every event is well formed (a key text of one byte 1-255, or 0
 // and a scan code; a mouse cell that is not negative nor beyond what a
-// report's numbers reach); nothing is kept
+// report's numbers reach; a pasted key only a character, never a control
+// key); nothing is kept
 // back after the Esc delay; pieces decode as the whole does.
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@ constexpr int kMostCell = 1000000;
 bool well_formed(const pf::Event& e) {
     switch (e.kind) {
         case pf::Event::Kind::Key:
+            if (e.pasted)
+                return e.key.size() == 1 && static_cast<unsigned char>(e.key[0]) >= 0x20 && e.key[0] != 0x7F;
             if (e.key.size() == 1) return e.key[0] != '\0';
             return e.key.size() == 2 && e.key[0] == '\0' && e.key[1] != '\0';
         case pf::Event::Kind::Mouse:
@@ -35,7 +38,7 @@ bool well_formed(const pf::Event& e) {
 
 bool same(const pf::Event& a, const pf::Event& b) {
     return a.kind == b.kind && a.key == b.key && a.row == b.row && a.col == b.col && a.left == b.left &&
-           a.right == b.right;
+           a.right == b.right && a.pasted == b.pasted;
 }
 
 }  // namespace
