@@ -433,7 +433,7 @@ TEST_F(ViewerE2E, ModesADosShellCommandLeftAreUndone) {
             expect_given_back(t);
             continue;
         }
-        EXPECT_TRUE(t.wait_for([&] { return undone(t) && first_screen(t, kKeyBar); })) << t.screen_text();
+        EXPECT_TRUE(t.wait_for([&] { return undone(t) && t.row_bytes(0) == kKeyBar; })) << t.screen_text();
         t.send(keys::esc());
         EXPECT_EQ(t.wait_exit(), 0);
         expect_given_back(t);
