@@ -48,6 +48,12 @@ protected:
         l.unset.push_back("COMSPEC");
         return l;
     }
+    // 7QGSHELL's Check disk (Alt-C) run to the PAUSE after it.
+    static bool AtPauseAfterCheckDisk(e2e::Terminal& t) {
+        if (!t.wait_text("7QGUI Shell Version 1.0")) return false;
+        t.send(keys::alt('C'));
+        return t.wait_text("Press any key to continue . . .");
+    }
     Strings Commands() const { return recorder_.commands(); }
     bool WaitCommands(e2e::Terminal& t, std::size_t count) const { return recorder_.wait_commands(t, count); }
 
@@ -233,9 +239,7 @@ TEST_F(FrontEndE2E, SevenQFShellSharedAccessKeyOnlyMovesTheFocus) {
 TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
     e2e::Launch l = WithOurInterpreter("7QGSHELL");
     e2e::Terminal t(l);
-    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-    t.send(keys::alt('C'));
-    ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+    ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
     t.send(keys::ctrl('z'));
     ASSERT_TRUE(t.wait_stopped());
     t.set_line_input();
@@ -251,9 +255,7 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
 // front-end goes on, and Ctrl-C is a key of the form again.
 TEST_F(FrontEndE2E, CtrlCAtPauseEndsItAndTheFormComesBack) {
     e2e::Terminal t(WithOurInterpreter("7QGSHELL"));
-    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-    t.send(keys::alt('C'));
-    ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+    ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
     ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));   // the pause's own key mode
     t.clear_received();
     t.send(keys::ctrl('c'));
@@ -289,9 +291,7 @@ TEST_F(FrontEndE2E, PauseTakesAWholeKeySequence) {
         l.env = {{"PATH", dir_.string() + ":/usr/bin:/bin"}};
         l.unset.push_back("COMSPEC");
         e2e::Terminal t(l);
-        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-        t.send(keys::alt('C'));
-        ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+        ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
         t.send(c.key);
         ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
         t.pump(0.5);   // time for any left-over byte to act
@@ -330,9 +330,7 @@ TEST_F(FrontEndE2E, SignalsThatEndGiveTheTerminalBackAndTheRestLeaveItRunning) {
 TEST_F(FrontEndE2E, SigtermDuringPauseGivesTheTerminalBack) {
     e2e::Launch l = WithOurInterpreter("7QGSHELL");
     e2e::Terminal t(l);
-    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-    t.send(keys::alt('C'));
-    ASSERT_TRUE(t.wait_text("Press any key to continue . . ."));
+    ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
     ASSERT_TRUE(t.wait_for([&] { return !t.tty_echo(); }));   // the pause's own raw mode
     t.signal(SIGTERM);
     EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);

@@ -339,14 +339,18 @@ TEST(PlatformE2E, AnotherProgramGetsTheTerminalInItsNormalModes) {
     EXPECT_TRUE(t.wait_row(12, "key 78"));
 }
 
-TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
-    TempDir dir;
-    const std::string shell = dir.script("shell.sh",
-        "echo '<waiting'\n"
-        "read line\n"
-        "echo 'not interrupted'\n");
+// The demo whose command interpreter says "<waiting", reads a line and
+// then runs `after` (a line of shell).
+Launch demo_with_waiting_command(TempDir& dir, const std::string& after) {
+    const std::string shell = dir.script("shell.sh", "echo '<waiting'\nread line\n" + after);
     Launch l = demo();
     l.env.emplace_back("COMSPEC", shell);
+    return l;
+}
+
+TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
+    TempDir dir;
+    Launch l = demo_with_waiting_command(dir, "echo 'not interrupted'\n");
     Terminal t(l);
     ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('c'));
@@ -516,12 +520,7 @@ TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
 // shell above gets the terminal; continued, the command reads on.
 TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
     TempDir dir;
-    const std::string shell = dir.script("shell.sh",
-        "echo '<waiting'\n"
-        "read line\n"
-        "echo \"got $line\"\n");
-    Launch l = demo();
-    l.env.emplace_back("COMSPEC", shell);
+    Launch l = demo_with_waiting_command(dir, "echo \"got $line\"\n");
     Terminal t(l);
     ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('z'));
