@@ -7,10 +7,12 @@
 // from standard input one byte at a time (so a program it starts gets the
 // rest), and PAUSE reads one key with the terminal in raw mode. At the end
 // of input the prompt ends as EXIT would; Ctrl-C at the prompt drops the
-// typed line for a fresh prompt, and at PAUSE ends the pause. Inside, its
-// text is code page 437, as the command lines it is given; what it writes
-// and reads, and the arguments of the programs it starts, are the host's
-// text.
+// typed line for a fresh prompt, and at PAUSE ends the pause. A command
+// line it is given is code page 437 and becomes host text whole; a typed
+// line is host text and stays so, so a name or an argument with letters
+// that code page 437 lacks reaches the program as typed, and names only
+// the program of that name. Its own texts (the prompt, its messages) are
+// code page 437.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -44,7 +46,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Code page 437 text, and host text as it is.
 void out(std::string_view text) { write_all(STDOUT_FILENO, cp437_to_host(text)); }
+void out_host(std::string_view text) { write_all(STDOUT_FILENO, text); }
 
 // No one types a line this long: an input that goes on without a line end
 // (a device such as /dev/zero) is not read further.
@@ -132,7 +136,6 @@ Input read_line(std::string& line, const InterruptibleInput& interrupts) {
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = host_to_cp437(line);
     return Input::Line;
 }
 
@@ -243,11 +246,9 @@ std::string refusal(std::size_t length) {
            std::to_string(kMaxCommand) + ").";
 }
 
-// `program` is a host path, `args` are DOS text.
+// `program` is a host path, `args` are host text.
 bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
-    std::vector<std::string> host_args;
-    for (const auto& a : args) host_args.push_back(cp437_to_host(a));
-    Spawned s = spawn(program, host_args, {.cwd = current_host_dir(), .command = true});
+    Spawned s = spawn(program, args, {.cwd = current_host_dir(), .command = true});
     if (!s.child) {
         error = s.error;
         return false;
@@ -257,7 +258,7 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
 }
 
 // The entries of one reading of a folder by the name the lookup compares:
-// the host name in code page 437 with a-z upper-cased. Each name's entries
+// the host name with a-z upper-cased. Each name's entries
 // are chained in the order the host lists them. Made once for a reading
 // and kept while the reading is, so a look costs one search of the table.
 class ProgramNames {
@@ -266,7 +267,7 @@ public:
 
     explicit ProgramNames(const FolderNames& folder) : next_(folder.hosts.size(), kNone) {
         for (std::uint32_t i = 0; i < folder.hosts.size(); ++i) {
-            const auto [it, fresh] = ends_.try_emplace(ascii_upper(host_to_cp437(folder.hosts[i])), Ends{i, i});
+            const auto [it, fresh] = ends_.try_emplace(ascii_upper(folder.hosts[i]), Ends{i, i});
             if (fresh) continue;
             next_[it->second.last] = i;
             it->second.last = i;
@@ -302,7 +303,8 @@ const ProgramNames& program_names(const std::shared_ptr<FolderNames>& folder) {
     return made->insert_or_assign(folder.get(), Made{folder, ProgramNames(*folder)}).first->second.names;
 }
 
-// An executable in `dir` whose name is `word` without regard to case: the
+// An executable in `dir` whose name is `word` (host text) without regard
+// to the case of a to z: the
 // first such entry the host lists that is one. The names are the ones the
 // folder cache keeps, so a folder that has not changed is not read again.
 std::string find_in(const std::string& dir, const std::string& word) {
@@ -317,10 +319,10 @@ std::string find_in(const std::string& dir, const std::string& word) {
 }
 
 // The current DOS directory first, then PATH; a word with a drive or a
-// backslash is a DOS path of its own.
+// backslash is a DOS path of its own. `word` is host text.
 std::string find_program(const std::string& word) {
     if (word.find_first_of(":\\/") != std::string::npos) {
-        const auto host = to_host(word);
+        const auto host = to_host(host_to_cp437(word));
         return host && is_executable_file(*host) ? *host : "";
     }
     std::vector<std::string> dirs;
@@ -356,8 +358,8 @@ After do_echo(std::string_view rest) {
         g_echo_on = word == "ON";
         return After::Continue;
     }
-    out(rest);
-    out("\n");
+    out_host(rest);
+    out_host("\n");
     return After::Continue;
 }
 
@@ -391,6 +393,7 @@ bool skip_blanks(std::string_view& line) {
 
 // An "@" in front of the command keeps it from being echoed; as no line is
 // echoed here, the command simply runs ("@ECHO OFF"; "@" alone is nothing).
+// `line` is host text.
 After run_line(std::string_view line) {
     if (!skip_blanks(line)) return After::Continue;
     if (line.front() == '@') {
@@ -403,8 +406,8 @@ After run_line(std::string_view line) {
     std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
     const std::string up = ascii_upper(word);
     if (up.size() > 4 && up.compare(0, 4, "ECHO") == 0 && std::string_view(".:/").find(up[4]) != std::string_view::npos) {
-        out(line.substr(5));
-        out("\n");
+        out_host(line.substr(5));
+        out_host("\n");
         return After::Continue;
     }
     for (const auto& b : kBuiltins)
@@ -415,7 +418,7 @@ After run_line(std::string_view line) {
         return After::Continue;
     }
     std::string error;
-    if (!run_program(program, split_words(rest), error)) out(word + ": " + error + "\n");
+    if (!run_program(program, split_words(rest), error)) out_host(word + ": " + error + "\n");
     return After::Continue;
 }
 
@@ -441,8 +444,9 @@ void interactive() {
                 " characters: it is not read further.\n");
         if (got == Input::End && g_echo_on) out("\n");   // the prompt's line ends
         if (got != Input::Line) return;
-        if (line.size() > kMaxCommand) {
-            out(refusal(line.size()) + "\n");
+        // The limit counts DOS characters, one for each the line holds.
+        if (const std::size_t length = host_to_cp437(line).size(); length > kMaxCommand) {
+            out(refusal(length) + "\n");
             continue;
         }
         if (run_line(line) == After::Exit) return;
@@ -459,7 +463,7 @@ std::string comspec_program(const std::string& comspec) {
 
 bool run_comspec(const std::string& comspec, const std::string& command) {
     std::vector<std::string> args;
-    if (!command.empty()) args = {"/C", command};
+    if (!command.empty()) args = {"/C", cp437_to_host(command)};
     std::string error;
     if (run_program(comspec_program(comspec), args, error)) return true;
     set_error("Cannot start the command interpreter " + comspec + ": " + error);
@@ -488,7 +492,7 @@ bool run_command(const std::string& command) {
     else if (command.empty())
         interactive();
     else
-        run_line(command);
+        run_line(cp437_to_host(command));
     return ok;
 }
 

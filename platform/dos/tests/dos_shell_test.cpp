@@ -497,6 +497,32 @@ TEST_F(Shell, TextCrossesToTheHostInItsOwnEncoding) {
     EXPECT_EQ(w.read("log"), "rec " + w.host("c/Work") + "<café>\nrec " + w.host("c/Work") + "<été>\n");
 }
 
+// A typed line keeps the letters that code page 437 lacks: such a name
+// runs only the program of that name (not another whose letters code page
+// 437 lacks as well), and its arguments and ECHO's text come out as typed.
+TEST_F(Shell, TypedLettersOutsideTheCodePageStayAsTyped) {
+    const std::string log = w.host("log");
+    w.script("bin/\xe4\xb8\xad\xe6\x96\x87", recorder(log, "zhongwen"));   // 中文
+    w.script("bin/\xe6\x97\xa5\xe6\x9c\xac", recorder(log, "nihon"));      // 日本
+    const std::string input =
+        "\xe4\xb8\xad\xe6\x96\x87 \xe6\x97\xa5\xe6\x9c\xac\n"   // 中文 日本
+        "\xe6\x97\xa5\xe6\x9c\xac Stra\xc3\x9f" "e\n"           // 日本 Straße
+        "??\n"
+        "echo \xe6\x97\xa5\xe6\x9c\xac caf\xc3\xa9\n"          // echo 日本 café
+        "exit\n";
+    EXPECT_EQ(run("", input),
+              "C:\\WORK>C:\\WORK>C:\\WORK>Bad command or file name\nC:\\WORK>\xe6\x97\xa5\xe6\x9c\xac caf\xc3\xa9\n"
+              "C:\\WORK>");
+    const std::string work = w.host("c/Work");
+    EXPECT_EQ(w.read("log"), "zhongwen " + work + "<\xe6\x97\xa5\xe6\x9c\xac>\nnihon " + work + "<Stra\xc3\x9f" "e>\n");
+
+    // The DOS limit counts characters, not the bytes that carry them.
+    std::string e119;
+    for (int i = 0; i < 119; ++i) e119 += "\xc3\xa9";
+    EXPECT_EQ(run("", "echo " + e119 + "\necho x" + e119 + "\nexit\n"),
+              "C:\\WORK>" + e119 + "\nC:\\WORK>The command line is too long (125 characters; at most 124).\nC:\\WORK>");
+}
+
 TEST_F(Shell, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
     pf::set_host_text_utf8(false);
     w.env("COMSPEC", w.script("bin/command.com", recorder(w.host("log"), "comspec")));
