@@ -424,10 +424,28 @@ After run_line(std::string_view line) {
 
 std::string prompt() { return full_path(".").value_or(std::string(1, current_drive()) + ":") + ">"; }
 
+// The terminal's line modes as the prompt found them first, put back for
+// every prompt: a program that ended leaving the terminal raw or silent
+// (one killed in the middle of its work, say) leaves a line still to be
+// typed, seen, and ended with Enter.
+class LineModes {
+public:
+    LineModes() : tty_(::tcgetattr(STDIN_FILENO, &found_) == 0) {}
+    void put_back() const {
+        if (tty_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &found_);
+    }
+
+private:
+    termios found_ {};
+    bool tty_;
+};
+
 void interactive() {
     std::string line;
+    const LineModes modes;
     while (true) {
         Input got;
+        modes.put_back();
         {
             // Caught from before the prompt shows: a Ctrl-C typed once it
             // is there waits for the read.

@@ -531,6 +531,36 @@ TEST_F(Shell, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
     EXPECT_EQ(w.read("log"), "comspec " + w.host("c/Work") + "</C><ECHO caf\x82>\n");
 }
 
+// A program that ends leaving the terminal raw and silent (killed in the
+// middle of its work) does not leave the prompt so: the next line is read
+// with the line modes the prompt found, so it shows and Enter ends it.
+TEST_F(Shell, ThePromptReadsInTheLineModesItFoundAfterAProgramLeftThemRaw) {
+    const std::string log = w.host("log");
+    w.script("bin/rawer", "stty raw -echo\nkill -KILL $$\n");
+    w.script("bin/probe", "stty -a | tr ' ' '\\n' | grep -x -e '-*icanon' -e '-*echo' | tr '\\n' ' ' >> '" + log + "'\n");
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    // Typed ahead while the terminal takes lines: each line waits whole.
+    const std::string typed = "probe\nrawer\nprobe\nexit\n";
+    ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::fflush(stdout);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    const int null_out = ::open("/dev/null", O_WRONLY);
+    ::dup2(slave, 0);
+    ::dup2(null_out, 1);
+    ::alarm(20);   // a read that never ends fails here
+    pf::dos::run_command("");
+    ::alarm(0);
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);
+    for (int fd : {saved_in, saved_out, null_out, slave, master}) ::close(fd);
+    EXPECT_EQ(w.read("log"), "icanon echo icanon echo ");
+}
+
 // PAUSE at a terminal takes one key's whole sequence, also when the
 // terminal sends it in two pieces, and nothing of a key after it; an ESC
 // that nothing follows is the Esc key once the Esc delay is over.
