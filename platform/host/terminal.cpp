@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -19,6 +20,7 @@
 #include "platform/pc/screen.h"
 #include "platform/pc/settings.h"
 #include "platform/pc/signals.h"
+#include "platform/pc/system.h"
 #include "platform/host/term_info.h"
 #include "platform/host/term_keys.h"
 #include "platform/host/term_mirror.h"
@@ -43,6 +45,7 @@ struct TtyState {
     char enter[96] = {};         // takes the modes back
     std::size_t enter_len = 0;
     bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
+    int stalled_ms = 1000;       // how long a terminal may take no output (see send_bounded)
     volatile sig_atomic_t opened = 0;     // the screen is taken and not yet given back
     volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
     volatile sig_atomic_t resized = 0;
@@ -57,15 +60,27 @@ void wake() {
     (void)n;
 }
 
-// Signal-safe: only write_all and tcsetattr.
+// Signal-safe. The modes' bytes, sent where the terminal may have stopped
+// taking output (its output stopped, a reader that hangs): a handler never
+// waits on it for ever. A terminal that takes nothing for a while loses
+// what is still queued for it (the rest of a frame), so these bytes are
+// the ones it reads when it goes on, where there is room for them.
+void send_bounded(std::string_view bytes) {
+    if (write_all_within(g_tty.fd, bytes, g_tty.stalled_ms) || errno != ETIMEDOUT) return;
+    ::tcflush(g_tty.fd, TCOFLUSH);
+    write_all_within(g_tty.fd, bytes, 0);
+}
+
+// Signal-safe: only writes and terminal calls that do not wait for the
+// output to drain, which a stalled terminal would never let happen.
 void give_back_modes() {
-    write_all(g_tty.fd, std::string_view(g_tty.leave, g_tty.leave_len));
-    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
+    send_bounded(std::string_view(g_tty.leave, g_tty.leave_len));
+    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
 }
 
 void take_modes() {
-    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
-    write_all(g_tty.fd, std::string_view(g_tty.enter, g_tty.enter_len));
+    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
+    send_bounded(std::string_view(g_tty.enter, g_tty.enter_len));
 }
 
 // Any signal that ends the program: the command in front is ended first,
@@ -137,6 +152,9 @@ const struct sigaction* action_for(int sig) {
 // ignored; each goes in as the action found at start is read.
 void install_handlers() {
     g_tty.stop_outright = ::getpgrp() == ::getsid(0);
+    // Tests shorten the wait for a stalled terminal.
+    const std::string stalled = setting("TEST_STALLED_TERMINAL_MS");
+    if (!stalled.empty()) g_tty.stalled_ms = std::clamp(std::atoi(stalled.c_str()), 0, g_tty.stalled_ms);
     struct sigaction& sa = g_actions.end;
     // One ending at a time; SIGTTOU held, so a background group still
     // gives the modes back.

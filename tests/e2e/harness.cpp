@@ -513,6 +513,8 @@ void Terminal::resize(int rows, int cols) {
     ioctl(master_, TIOCSWINSZ, &ws);   // the kernel sends SIGWINCH
 }
 
+void Terminal::stop_output(bool stop) { tcflow(slave_, stop ? TCOOFF : TCOON); }
+
 void Terminal::signal(int sig) {
     if (pid_ > 0 && !exit_code_) kill(pid_, sig);
 }

@@ -117,6 +117,9 @@ public:
     const std::string& received() const { return received_; }
     void clear_received() { received_.clear(); }
 
+    // The terminal stops taking output (as after Ctrl-S, or with a reader
+    // that hangs): the program's writes wait; false takes it again.
+    void stop_output(bool stop);
     // The terminal changes size (the program gets SIGWINCH).
     void resize(int rows, int cols);
     void signal(int sig);

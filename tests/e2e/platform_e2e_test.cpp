@@ -167,6 +167,31 @@ TEST(PlatformE2E, TerminalGivenBackAfterEverySignalThatEndsTheProgram) {
     }
 }
 
+// A terminal that takes no output, while the program waits to draw on it:
+// a signal that ends the program still ends it with the line modes given
+// back, and Ctrl-Z from another shell still stops it.
+TEST(PlatformE2E, ATerminalThatTakesNoOutputHoldsNoEndingNorStop) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGTSTP}) {
+        SCOPED_TRACE(sig);
+        Launch l = demo({"--alt", "--mouse"});
+        l.env.emplace_back("SEVENQ_TEST_STALLED_TERMINAL_MS", "100");
+        Terminal t(l);
+        ASSERT_TRUE(drawn(t));
+        t.stop_output(true);
+        t.resize(30, 100);   // the repaint waits for the terminal
+        t.pump(0.2);
+        t.signal(sig);
+        if (sig == SIGTSTP) {
+            EXPECT_TRUE(t.wait_stopped());
+        } else {
+            EXPECT_EQ(t.wait_exit(), 128 + sig);
+        }
+        EXPECT_TRUE(t.tty_canonical());
+        EXPECT_TRUE(t.tty_echo());
+        t.stop_output(false);
+    }
+}
+
 // SIGPIPE does not end the program (a write to a closed output is a failed
 // write), nor does a signal that the caller ignored (trap '' HUP, nohup).
 TEST(PlatformE2E, SigpipeAndSignalsIgnoredAtStartLeaveItRunning) {
