@@ -65,13 +65,16 @@ bool ask_copy_target(std::string& target, std::string& write_mode) {
     use_colors(kStatus);
     CLREOL();
     pf::con::print("Enter file name to write to? ");
-    std::string name = EDITFLD(30, static_cast<std::int16_t>(status_row()), "", 40, c.Foreground, c.Background);
-    if (FILEXIST(name) == -1) {
+    const std::string typed = EDITFLD(30, static_cast<std::int16_t>(status_row()), "", 40, c.Foreground, c.Background);
+    std::string name;
+    std::int16_t code = 0;
+    EXTFSPEC(typed, "", name, code);
+    // The name as typed, and the 8.3 name the copy writes to: a long name
+    // that names nothing itself may still be cut to an existing file.
+    if (FILEXIST(typed) == -1 || (code == 0 && FILEXIST(name) == -1)) {
         write_mode = ask_exists();
         if (write_mode.empty()) return false;
     }
-    std::int16_t code = 0;
-    EXTFSPEC(name, "", name, code);
     if (code != 0) {
         complain("Invalid file name; try Alt-C again with new name");
         return false;

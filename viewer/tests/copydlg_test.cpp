@@ -155,6 +155,28 @@ TEST_F(Copy, ExistingFileAppendOverwriteOrStop) {
               1);
 }
 
+// The question is about the file the copy would write: a typed name that
+// names nothing itself, but whose full 8.3 form is an existing file, still
+// asks before that file's contents go.
+TEST_F(Copy, ALongNameCutToAnExistingFileAsksFirst) {
+    struct Case {
+        const char* typed;
+        const char* host;   // the existing file's host name in C:\DOCS
+    } cases[] = {
+        {"documentation.txtx", "Documentation.txt"},
+        {"notes-for-today.txt", "NOTES-FO.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string path = world_->host('C', std::string("DOCS/") + c.host);
+        world_->file('C', std::string("DOCS/") + c.host, "old\n");
+        dialog("COPY", join(join({"F"}, name(c.typed)), {"\x1b"}));
+        EXPECT_EQ(row(25), padded_row("File already exists (A=append, O=overwrite, Esc=stop)? "));
+        EXPECT_EQ(read_host_file(path), "old\n");
+        std::filesystem::remove(path);
+    }
+}
+
 // The document ends early (its file was cut short under the viewer): the
 // overwrite cannot be completed, and the old file stays as it was.
 TEST_F(Copy, FailedOverwriteKeepsTheOldFile) {
