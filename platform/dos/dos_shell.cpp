@@ -484,7 +484,9 @@ bool run_comspec(const std::string& comspec, const std::string& command) {
     if (!command.empty()) args = {"/C", cp437_to_host(command)};
     std::string error;
     if (run_program(comspec_program(comspec), args, error)) return true;
-    set_error("Cannot start the command interpreter " + comspec + ": " + error);
+    // The name as the setting has it, but nothing in it that acts on the terminal.
+    set_error("Cannot start the command interpreter " + host_to_cp437(controls_shown(cp437_to_host(comspec))) + ": " +
+              error);
     show_failure(last_error_text());
     return false;
 }

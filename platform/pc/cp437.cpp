@@ -211,4 +211,24 @@ std::string cp437_to_host(std::string_view dos) {
     return out;
 }
 
+std::string controls_shown(std::string_view host) {
+    const bool utf8 = host_text_is_utf8();
+    std::string out;
+    out.reserve(host.size());
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const auto b = static_cast<unsigned char>(host[i]);
+        if (b < 0x20 || b == 0x7f) {
+            out += '^';
+            out += static_cast<char>(b ^ 0x40);
+        } else if (utf8 && b == 0xc2 && i + 1 < host.size() && static_cast<unsigned char>(host[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(host[i + 1]) <= 0x9f) {
+            out += '?';
+            ++i;
+        } else {
+            out += host[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace pf

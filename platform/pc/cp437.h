@@ -57,4 +57,10 @@ std::optional<std::string> host_to_cp437_exact(std::string_view host);
 // is not UTF-8). Every byte string comes back whole from host_to_cp437.
 std::string cp437_to_host(std::string_view dos);
 
+// Host text to be shown on the terminal as written, with nothing in it
+// that acts on the terminal: the control characters 0 to 31 and 127 in
+// caret form (ESC as ^[, a line end as ^J), and under a UTF-8 locale the
+// C1 controls (U+0080 to U+009F) as '?'.
+std::string controls_shown(std::string_view host);
+
 }  // namespace pf

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/pc/ascii.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/system.h"
 
 namespace pf {
@@ -147,7 +148,9 @@ std::string settings_problem() {
         // An empty value is as good as none: the default.
         if (value.empty()) continue;
         const std::string takes = r.check(value);
-        if (!takes.empty()) return "SEVENQ_" + r.name + "=" + value + " is not a value it takes: " + takes + ".";
+        // One line, with nothing in the value that acts on the terminal.
+        if (!takes.empty())
+            return "SEVENQ_" + r.name + "=" + controls_shown(value) + " is not a value it takes: " + takes + ".";
     }
     return "";
 }

@@ -479,6 +479,14 @@ TEST_F(Shell, ComspecThatCannotStartIsReported) {
     EXPECT_EQ(stdin_left, "x");   // the message stays until a key
     EXPECT_NE(out.find("Cannot start the command interpreter"), std::string::npos);
     EXPECT_NE(pf::dos::last_error_text().find("missing.com"), std::string::npos);
+
+    // Its name is shown as written, but nothing in it acts on the terminal.
+    w.env("COMSPEC", w.host("bin") + "/\x1b[2J\xc3\xa9\n.com");
+    const std::string shown = run("CLS", "k");
+    EXPECT_NE(shown.find("Cannot start the command interpreter " + w.host("bin") + "/^[[2J\xc3\xa9^J.com: "),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
 }
 
 // Command lines are code page 437; the host programs, the terminal and the

@@ -133,6 +133,27 @@ TEST_F(HostText, HostTextWithAndWithoutACodePageForm) {
     }
 }
 
+// Text shown on the terminal as written, with nothing that acts on it.
+TEST_F(HostText, ControlsAreShownAndNeverSent) {
+    const struct {
+        const char* host;
+        const char* shown;
+    } cases[] = {
+        {"plain Müller ½", "plain Müller ½"},
+        {"\x1b[2Jx", "^[[2Jx"},
+        {"a\nb\rc\td", "a^Jb^Mc^Id"},
+        {"\x07\x7f\x01\x1f", "^G^?^A^_"},
+        {"csi \xc2\x9b" "2J, next \xc2\x85, nbsp \xc2\xa0", "csi ?2J, next ?, nbsp \xc2\xa0"},
+        {"cut \xc2", "cut \xc2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pf::controls_shown(c.host), c.shown) << c.host;
+    std::string zero("a\0b", 3);
+    EXPECT_EQ(pf::controls_shown(zero), "a^@b");
+    // Under another locale a byte of 128 to 159 is no C1 control of UTF-8.
+    pf::set_host_text_utf8(false);
+    EXPECT_EQ(pf::controls_shown("\x1b \xc2\x9b"), "^[ \xc2\x9b");
+}
+
 TEST_F(HostText, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
     pf::set_host_text_utf8(false);
     std::string all;

@@ -98,6 +98,9 @@ TEST_F(Settings, ABadValueIsNamedWithWhatTheSettingTakes) {
         {"DRIVE_D", "/tmp;floppy", "SEVENQ_DRIVE_D=/tmp;floppy is not a value it takes: hostdir;kind;label;netname;"
                                    "curdir with the kind REMOVABLE, FIXED, NETWORK or CDROM."},
         {"DRIVE_Z", "/tmp;fixed;L;N;\\;more", nullptr},
+        // Shown, never sent: nothing of the value acts on the terminal.
+        {"CURRENT_DRIVE", "\x1b[2J\nQ", "SEVENQ_CURRENT_DRIVE=^[[2J^JQ is not a value it takes: the letter of a drive "
+                                          "there is: A, B, C or one that a SEVENQ_DRIVE_ setting maps."},
     };
     for (const auto& c : bad) {
         set(c.name, c.value);
