@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dos_state.h"
+#include "platform/pc/ascii.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/unique_fd.h"
 
@@ -419,7 +420,53 @@ std::optional<std::string> FolderNames::pinned_host(std::string_view dos_name) c
     return std::nullopt;
 }
 
+// ---- A folder that cannot be listed ---------------------------------------
+
+namespace {
+
+bool entry_there(const std::string& dir, const std::string& host_name) {
+    struct stat sb {};
+    return !host_name.empty() && host_name.find('/') == std::string::npos &&
+           ::lstat((dir + "/" + host_name).c_str(), &sb) == 0;
+}
+
+std::string ascii_lower(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+// A name given before, else the entry of that host name as typed, in
+// small letters or in capitals.
+std::optional<std::string> FolderNames::find_unlisted(const std::string& typed) const {
+    const std::string up = names::upper_name(typed);
+    for (const auto& [host, dos] : pins)
+        if (dos == up && entry_there(unlisted, host)) return host;
+    const std::string host = cp437_to_host(typed);
+    for (const std::string& candidate : {host, ascii_lower(host), ascii_upper(host)})
+        if (entry_there(unlisted, candidate)) return candidate;
+    return std::nullopt;
+}
+
+// Without the other names of the folder no alias can be handed out: an
+// entry has its own name or its cut form, or none.
+std::optional<std::string> FolderNames::dos_name_unlisted(const std::string& host_name) {
+    if (const auto p = pins.find(host_name); p != pins.end()) return p->second;
+    if (!entry_there(unlisted, host_name)) return std::nullopt;
+    const names::CodePageForm form = names::code_page_form(host_name);
+    if (!form.whole) return std::nullopt;
+    std::string dos = names::upper_name(form.text);
+    if (!names::valid_83(dos)) dos = names::cut_form(dos);
+    if (!names::valid_83(dos)) return std::nullopt;
+    pin_name(unlisted, host_name, dos);
+    pin(host_name, dos);
+    return dos;
+}
+
 std::optional<std::string> FolderNames::find(const std::string& typed) {
+    if (!unlisted.empty()) return find_unlisted(typed);
     if (!alias_pinned_) {
         if (auto pinned = pinned_host(typed)) return pinned;
         names::Quick q = names::quick_find_dos(hosts, typed);
@@ -435,6 +482,7 @@ std::optional<std::string> FolderNames::find(const std::string& typed) {
 }
 
 std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name) {
+    if (!unlisted.empty()) return dos_name_unlisted(host_name);
     if (!alias_pinned_) {
         std::size_t at = 0;
         while (at < hosts.size() && hosts[at] != host_name) ++at;
@@ -452,6 +500,24 @@ std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name
 }
 
 // ---- The cache ------------------------------------------------------------
+
+namespace {
+
+// The names of a folder that may be searched but not read, with the names
+// given in it before; nullptr for one that cannot be searched either.
+std::shared_ptr<FolderNames> unlisted_names(const std::string& host_dir, const Key& key) {
+    if (::faccessat(AT_FDCWD, host_dir.c_str(), R_OK, AT_EACCESS) == 0 ||
+        ::faccessat(AT_FDCWD, host_dir.c_str(), X_OK, AT_EACCESS) != 0)
+        return nullptr;
+    auto names = std::make_shared<FolderNames>();
+    names->unlisted = host_dir;
+    const Cache& c = cache();
+    if (const auto p = c.pins.find(key); p != c.pins.end())
+        for (const auto& [host, dos] : p->second) names->pin(host, dos);
+    return names;
+}
+
+}  // namespace
 
 std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
     Cache& c = cache();
@@ -473,7 +539,7 @@ std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
         k = std::move(*ahead);
     } else {
         ++c.reads;
-        if (!read_folder(host_dir, sb, k, *buffer)) return nullptr;
+        if (!read_folder(host_dir, sb, k, *buffer)) return unlisted_names(host_dir, *key);
     }
     k.utf8 = utf8;
     if (const auto p = c.pins.find(*key); p != c.pins.end())

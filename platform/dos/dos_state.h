@@ -108,6 +108,11 @@ class FolderNames {
 public:
     names::NameList hosts;
     std::vector<unsigned char> types;
+    // A folder that may be searched but not listed (mode 711): its host
+    // path, and hosts stays empty. Only entries asked for by name are
+    // known; each has its own name (upper-cased, else cut to 8.3), kept
+    // once given so that it leads back. "" for a folder that was listed.
+    std::string unlisted;
 
     // The host name a typed name stands for: its DOS name, else its host
     // name (in code page 437) without regard to case.
@@ -121,6 +126,8 @@ public:
 
 private:
     bool holds(std::string_view host_name) const;
+    std::optional<std::string> find_unlisted(const std::string& typed) const;
+    std::optional<std::string> dos_name_unlisted(const std::string& host_name);
     std::optional<std::string> pinned_host(std::string_view dos_name) const;
 
     std::map<std::string, std::string> pins;
