@@ -244,6 +244,7 @@ public:
         return *stdout_redirected_;
     }
     void screen_taken() override { open_terminal(); }
+    bool input_gone() override { return gone_; }
 
 private:
     std::optional<bool> stdout_redirected_;
@@ -267,6 +268,7 @@ private:
     bool failed_ = false;
     bool released_ = false;
     bool done_ = false;
+    bool gone_ = false;        // the terminal hung up: its reads end at once
     bool bell_ = false;
     int term_rows_ = 24;
     int term_cols_ = 80;
@@ -500,7 +502,10 @@ bool TerminalBackend::wait_input(double seconds, std::deque<Event>& out) {
         } else if (continued) {
             present();
         }
-        if (tty_gone) return out.size() > before;
+        if (tty_gone) {
+            gone_ = true;
+            return out.size() > before;
+        }
         // The rest of what is kept back (an Esc's sequence, a character's
         // last bytes) may come until the delay from its start.
         if (decoder_.pending() && decoder_.held() != held) esc_deadline_ = monotonic() + esc_delay_;

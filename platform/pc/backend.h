@@ -17,6 +17,9 @@ public:
     // Wait until input arrives or `seconds` pass (negative: no limit) and
     // append the decoded events. False when no input can ever arrive.
     virtual bool wait_input(double seconds, std::deque<Event>& out) = 0;
+    // The input that was there is gone for good (the terminal hung up):
+    // no wait, timed or not, can be answered any more.
+    virtual bool input_gone() { return false; }
     // Mirror the screen's differences.
     virtual void present() = 0;
     virtual void bell() = 0;

@@ -36,6 +36,17 @@ int esc_delay_ms() {
 
 void present() { backend().present(); }
 
+namespace {
+[[noreturn]] void end_without_input(Backend& be) {
+    be.shutdown();
+    std::fputs("No keyboard input is available; ending.\n", stderr);
+    end_program(255);
+}
+}  // namespace
+
+// A wait that can never be answered ends the program: one with no limit
+// where no input can come, and any wait once the terminal is gone (a
+// timed wait in a loop would otherwise go on for ever with no one there).
 Event next_event(double seconds) {
     Backend& be = backend();
     const bool forever = seconds < 0;
@@ -46,15 +57,12 @@ Event next_event(double seconds) {
         const double remaining = forever ? -1.0 : deadline - be.monotonic();
         if (!forever && remaining <= 0) {
             be.wait_input(0, queue());
-            if (queue().empty()) return {};
-            continue;
+            if (!queue().empty()) continue;
+            if (be.input_gone()) end_without_input(be);
+            return {};
         }
         if (!be.wait_input(remaining, queue()) && queue().empty()) {
-            if (forever) {
-                be.shutdown();
-                std::fputs("No keyboard input is available; ending.\n", stderr);
-                end_program(255);
-            }
+            if (forever || be.input_gone()) end_without_input(be);
             be.sleep(deadline - be.monotonic());
             return {};
         }

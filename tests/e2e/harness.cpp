@@ -515,6 +515,12 @@ void Terminal::resize(int rows, int cols) {
 
 void Terminal::stop_output(bool stop) { tcflow(slave_, stop ? TCOOFF : TCOON); }
 
+void Terminal::hang_up() {
+    if (master_ < 0) return;
+    close(master_);
+    master_ = -1;
+}
+
 void Terminal::signal(int sig) {
     if (pid_ > 0 && !exit_code_) kill(pid_, sig);
 }

@@ -120,6 +120,9 @@ public:
     // The terminal stops taking output (as after Ctrl-S, or with a reader
     // that hangs): the program's writes wait; false takes it again.
     void stop_output(bool stop);
+    // The terminal goes away (its window closed): the program's side hangs
+    // up, and nothing more is read or sent.
+    void hang_up();
     // The terminal changes size (the program gets SIGWINCH).
     void resize(int rows, int cols);
     void signal(int sig);

@@ -624,6 +624,35 @@ TEST_F(ViewerE2E, SigpipeAndIgnoredSignalsLeaveItRunning) {
     }
 }
 
+// The terminal hangs up while the caller ignores SIGHUP (nohup): every
+// wait ends the program with 255, a timed one (the help screen's, the
+// usage text's pause with a mouse) as one without a limit.
+TEST_F(ViewerE2E, AHangUpEndsEveryWaitWhenSighupIsIgnored) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string key;
+        std::string shown;
+    } cases[] = {
+        {"document", {}, "", "Line"},
+        {"help screen", {}, keys::f(1), "Press a key to return to document"},
+        {"usage pause", {"/NOSUCH"}, "", "-- more --"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Launch l = program("7QF12HLP", true);
+        l.args = c.args;
+        Terminal t(e2e::with_ignored(l, "HUP"));
+        if (!c.key.empty()) {
+            ASSERT_TRUE(first_screen(t, kMouseBar));
+            t.send(c.key);
+        }
+        ASSERT_TRUE(t.wait_text(c.shown)) << t.screen_text();
+        t.hang_up();
+        EXPECT_EQ(t.wait_exit(), 255);
+    }
+}
+
 
 // Every way out leaves the colours reset: what the shell writes after the
 // program comes in the terminal's own colours.
