@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -149,26 +150,36 @@ int write_to_printer(OpenFile& f, std::string_view bytes) {
     return DeviceIoError;
 }
 
-// The child has ended and is reaped, or it was not ours.
+// The child has ended and is reaped (its wait status in `status`), or it
+// was not ours (`status` then stays as it was).
+bool reaped(pid_t pid, int& status) {
+    int got_status = 0;
+    pid_t got;
+    do got = ::waitpid(pid, &got_status, WNOHANG);
+    while (got < 0 && errno == EINTR);
+    if (got == pid) status = got_status;
+    return got != 0;
+}
+
 bool reaped(pid_t pid) {
     int status = 0;
-    pid_t got;
-    do got = ::waitpid(pid, &status, WNOHANG);
-    while (got < 0 && errno == EINTR);
-    return got != 0;
+    return reaped(pid, status);
 }
 
 // Printer commands that did not end in time are reaped once they have.
 void reap_finished() {
     auto& left = state().unreaped;
-    left.erase(std::remove_if(left.begin(), left.end(), reaped), left.end());
+    left.erase(std::remove_if(left.begin(), left.end(), [](pid_t pid) { return reaped(pid); }), left.end());
 }
 
-// Waits up to `ms` for the child to end; one that is still running then
-// is left to end on its own and is reaped later.
-void finish_child(pid_t pid, int ms) {
-    if (pid <= 0) return;
-    if (ms > 0 && !reaped(pid)) {
+// Waits up to `ms` for the child to end. Its wait status when it ended
+// (0 when it was not ours); nullopt for one still running then, which is
+// left to end on its own and is reaped later.
+std::optional<int> finish_child(pid_t pid, int ms) {
+    if (pid <= 0) return 0;
+    int status = 0;
+    if (reaped(pid, status)) return status;
+    if (ms > 0) {
         const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         if (pidfd >= 0) {
             pollfd p{pidfd, POLLIN, 0};
@@ -176,17 +187,36 @@ void finish_child(pid_t pid, int ms) {
             }
             ::close(pidfd);
         } else {
-            for (int waited = 0; waited < ms && !reaped(pid); waited += 10) ::poll(nullptr, 0, 10);
+            for (int waited = 0; waited < ms; waited += 10) {
+                if (reaped(pid, status)) return status;
+                ::poll(nullptr, 0, 10);
+            }
         }
     }
-    if (!reaped(pid)) state().unreaped.push_back(pid);
+    if (reaped(pid, status)) return status;
+    state().unreaped.push_back(pid);
+    return std::nullopt;
+}
+
+// A command that ended with a failure (lp for a printer it does not know)
+// has not printed, whatever it took.
+std::string command_failure(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return "the command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (WIFSIGNALED(status)) return "the command was ended by signal " + std::to_string(WTERMSIG(status));
+    return "";
 }
 
 int close_printer(OpenFile& f) {
     const int result = ::close(f.fd) == 0 ? Ok : fail(DeviceIoError, "");
     // A command that stopped taking bytes is not waited for.
-    finish_child(f.child.release(), f.write.failed ? 0 : printer_wait_ms());
-    return result;
+    const std::optional<int> status = finish_child(f.child.release(), f.write.failed ? 0 : printer_wait_ms());
+    if (result != Ok || f.write.failed || !status) return result;
+    const std::string failure = command_failure(*status);
+    if (failure.empty()) return Ok;
+    set_error("Printer command failed");
+    set_reason(failure);
+    return DeviceIoError;
 }
 
 int open_device(OpenFile& f, const Resolved& r, Mode mode) {

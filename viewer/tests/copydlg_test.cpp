@@ -342,6 +342,8 @@ TEST_F(Print, ScreenOfAShortDocumentIsAPartialPrint) {
 TEST_F(Print, APrinterThatFailsSaysWhy) {
     world_->file('C', "STUCK", "#!/bin/sh\nexec sleep 5\n");
     ::chmod(world_->host('C', "STUCK").c_str(), 0755);
+    world_->file('C', "FAILS", "#!/bin/sh\ncat >/dev/null\nexit 1\n");
+    ::chmod(world_->host('C', "FAILS").c_str(), 0755);
     ::setenv("SEVENQ_PRINTER_WAIT", "0.1", 1);
     struct Case {
         const char* name;
@@ -354,6 +356,8 @@ TEST_F(Print, APrinterThatFailsSaysWhy) {
         {"a command that is not there", "pipe:" + world_->host('C', "NO-LP"),
          "Cannot write to LPT1: the command could not be started (No such file or directory)"},
         {"a command that never reads", "pipe:" + world_->host('C', "STUCK"), "Cannot write to LPT1: not ready"},
+        {"a command that fails", "pipe:" + world_->host('C', "FAILS"),
+         "Cannot write to LPT1: the command failed (exit status 1)"},
     };
     vs().PrinterPort = "LPT1:";
     for (const Case& c : cases) {

@@ -277,6 +277,32 @@ TEST_F(Files, PrinterWhoseCommandStopsGivesAnErrorNotASignal) {
     pf::dos::close(2);
 }
 
+// A command that takes every byte and then ends with a failure (lp for a
+// printer it does not know) has not printed: the close says so, and why.
+TEST_F(Files, PrinterCommandThatFailsFailsTheClose) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int result;
+        std::string reason;
+    } cases[] = {
+        {"ends well", "cat >/dev/null\nexit 0\n", pf::dos::Ok, ""},
+        {"exit status", "cat >/dev/null\nexit 3\n", pf::dos::DeviceIoError, "the command failed (exit status 3)"},
+        {"a signal", "cat >/dev/null\nkill -9 $$\n", pf::dos::DeviceIoError, "the command was ended by signal 9"},
+    };
+    ::alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.script("bin/lp", c.body);
+        w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/lp"));
+        ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok);
+        EXPECT_EQ(pf::dos::write(2, "page\f"), pf::dos::Ok);
+        EXPECT_EQ(pf::dos::close(2), c.result);
+        EXPECT_EQ(pf::dos::last_failure_reason(), c.reason);
+    }
+    ::alarm(0);
+}
+
 // Before each host call that may take its time (a write, a printer's
 // command started or waited for), what is drawn is shown on the terminal.
 TEST_F(Files, TheScreenIsShownBeforeEachSlowHostCall) {
