@@ -432,7 +432,7 @@ class LineModes {
 public:
     LineModes() : tty_(::tcgetattr(STDIN_FILENO, &found_) == 0) {}
     void put_back() const {
-        if (tty_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &found_);
+        if (tty_) ::tcsetattr(STDIN_FILENO, TCSANOW, &found_);
     }
 
 private:

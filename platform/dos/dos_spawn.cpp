@@ -132,7 +132,7 @@ void Child::wait() {
         }
         if (command_) {
             signals::clear_running_command();
-            signals::hand_terminal(tty_.get(), ::getpgrp());
+            signals::pass_terminal(tty_.get(), pid_, ::getpgrp());
         }
     }
     pid_ = -1;
@@ -147,14 +147,25 @@ pid_t Child::release() {
     return std::exchange(pid_, -1);
 }
 
-// The command was stopped at the terminal: this program stops as well, so
-// that the shell above gets the terminal; once continued, so is the command.
+// The command was stopped. Stopped while it held the terminal (Ctrl-Z, a
+// stop signal), this program stops as well, so that the shell above gets
+// the terminal. Stopped by a read of the terminal while the shell holds it
+// (this program was continued in the background, bg), this program stops
+// too, until the shell gives it the terminal (fg). Once this program has
+// the terminal, the command gets it back and goes on; one that was stopped
+// by such a read just before that goes on at once.
 void Child::stopped() {
     int status = 0;
     ::waitpid(pid_, &status, WUNTRACED | WNOHANG);   // its stop is taken note of
-    signals::hand_terminal(tty_.get(), ::getpgrp());
-    ::raise(SIGTSTP);
-    signals::hand_terminal(tty_.get(), pid_);
+    const int tty = tty_.get();
+    const pid_t holder = tty < 0 ? -1 : ::tcgetpgrp(tty);
+    if (tty < 0 || holder == pid_) {
+        signals::pass_terminal(tty, pid_, ::getpgrp());
+        ::raise(SIGTSTP);
+    } else if (holder != ::getpgrp()) {
+        ::raise(SIGTSTP);
+    }
+    signals::pass_terminal(tty, ::getpgrp(), pid_);
     ::kill(-pid_, SIGCONT);
 }
 

@@ -192,6 +192,10 @@ void hand_terminal(int tty_fd, pid_t group) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+void pass_terminal(int tty_fd, pid_t from, pid_t to) {
+    if (tty_fd >= 0 && ::tcgetpgrp(tty_fd) == from) hand_terminal(tty_fd, to);
+}
+
 void set_running_command(pid_t group, int tty_fd) {
     const Held held;
     g_command_tty = tty_fd;
@@ -233,7 +237,7 @@ void end_running_command(int sig) {
         if (killed && reaped && waited >= g_start.grace_ms + kKilledGraceMs) break;
         pause_ms(killed && !reaped ? 1 : 10);
     }
-    hand_terminal(g_command_tty, ::getpgrp());
+    pass_terminal(g_command_tty, group, ::getpgrp());
     g_command_group = 0;
     g_command_tty = -1;
 }

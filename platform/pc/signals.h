@@ -61,6 +61,10 @@ private:
 // Async-signal-safe: makes `group` the terminal's foreground process group
 // (SIGTTOU held meanwhile, as a background group may not do so otherwise).
 void hand_terminal(int tty_fd, pid_t group);
+// The same, but only while group `from` holds the terminal: one that the
+// shell above has taken (this program stopped, then continued in the
+// background) stays the shell's, whose next read would fail otherwise.
+void pass_terminal(int tty_fd, pid_t from, pid_t to);
 
 // The command in front: its process group (its leader's pid) and the
 // terminal handed to it (-1: none). Changed with the signals held.

@@ -541,6 +541,35 @@ TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
     }
 }
 
+// Under a job-control shell: Ctrl-Z in a command stops the program, bg
+// continues it in the background, and the terminal stays the shell's, so
+// the shell reads on; the command, reading, stops the program again, and
+// fg gives both the terminal back.
+TEST(PlatformE2E, ACommandContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
+    TempDir dir;
+    const Launch program = demo_with_waiting_command(dir, "echo \"got $line\"\n");
+    Launch l = program;
+    l.program = "/bin/bash";
+    l.args = {"-c",
+              "set -m\n\"$0\"\nbg %1\necho '<shell reads'\nread reply\necho \"<shell got $reply\"\n"
+              "fg %1 >/dev/null\necho \"<program ended $?\"\nread end\n",
+              program.program};
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
+    t.send(keys::ctrl('z'));
+    ASSERT_TRUE(t.wait_text("<shell reads")) << t.screen_text();
+    t.send("x\r");
+    ASSERT_TRUE(t.wait_text("<shell got x")) << t.screen_text();
+    // Typed ahead of fg, the line waits for the command's read.
+    t.send("hi\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; })) << t.screen_text();
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    t.send(keys::esc());
+    ASSERT_TRUE(t.wait_text("<program ended 0")) << t.screen_text();
+    t.send("\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // Ctrl-Z in a command stops the command and the program with it, so the
 // shell above gets the terminal; continued, the command reads on.
 TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
