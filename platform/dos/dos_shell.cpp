@@ -310,6 +310,12 @@ const ProgramNames& program_names(const std::shared_ptr<FolderNames>& folder) {
 std::string find_in(const std::string& dir, const std::string& word) {
     const auto folder = folder_names(dir);
     if (!folder) return "";
+    if (!folder->unlisted.empty()) {
+        // A folder that may be searched but not listed: only the name itself.
+        const auto host = folder->find(host_to_cp437(word));
+        const std::string path = host ? (fs::path(dir) / *host).string() : "";
+        return host && is_executable_file(path) ? path : "";
+    }
     const ProgramNames& names = program_names(folder);
     for (auto i = names.first(ascii_upper(word)); i != ProgramNames::kNone; i = names.next(i)) {
         const std::string path = (fs::path(dir) / std::string(folder->hosts[i])).string();

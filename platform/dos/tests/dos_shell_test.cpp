@@ -11,6 +11,7 @@
 #include <csignal>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -313,6 +314,33 @@ TEST_F(Shell, HostProgramInTheCurrentDirectoryComesBeforePath) {
 // runnable file, in the current folder and then along PATH: an entry of
 // the name that is no runnable file does not end the look; a DOS name
 // given to a long host name is no name of a program.
+// A PATH folder that may be searched but not listed (mode 711) still
+// gives the programs named in it. Root may list every folder, so as root
+// the command runs as another user.
+TEST_F(Shell, AProgramInAPathFolderThatCannotBeListedRuns) {
+    const std::string log = w.host("out/log");
+    const std::string bin = w.dir("locked");
+    w.dir("out");
+    w.script("locked/tool", "echo ran \"$@\" >> '" + log + "'\n");
+    w.env("PATH", bin + ":/usr/bin:/bin");
+    for (const std::string& d : {w.root(), w.host("out"), w.host("c"), w.host("c/Work")}) ::chmod(d.c_str(), 0777);
+    ::chmod(bin.c_str(), 0711);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        if (::access(bin.c_str(), R_OK) == 0) ::_exit(11);
+        const std::string out = run("TOOL x");
+        ::_exit(out.empty() ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::chmod(bin.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(w.read("out/log"), "ran x\n");
+}
+
 TEST_F(Shell, TheFirstRunnableEntryOfTheNameRuns) {
     const std::string log = w.host("log");
     w.file("c/Work/Data", "not run\n");                 // no execute bit
