@@ -1,12 +1,16 @@
 #include "platform/host/term_keys.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/pc/keyboard.h"
 #include "platform/pc/cp437.h"
+
+#include <unistd.h>
 
 namespace pf::term {
 
@@ -375,6 +379,23 @@ bool KeyDecoder::take_refused() {
     const bool was = refused_;
     refused_ = false;
     return was;
+}
+
+ReadOutcome read_keys(int fd, KeyDecoder& decoder, std::deque<Event>& out) {
+    char buf[512];
+    std::size_t taken = 0;
+    while (taken < kMostBytesReadAtOnce) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, kMostBytesReadAtOnce - taken));
+        if (n > 0) {
+            taken += static_cast<std::size_t>(n);
+            decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return ReadOutcome::Drained;
+        return ReadOutcome::Gone;
+    }
+    return ReadOutcome::Bounded;
 }
 
 }  // namespace pf::term

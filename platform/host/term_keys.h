@@ -51,4 +51,17 @@ private:
     friend struct MouseParse;
 };
 
+// What one look at the terminal's descriptor (non-blocking) read.
+enum class ReadOutcome {
+    Drained,   // all it had, up to now
+    Bounded,   // the most one look takes: the rest waits in the terminal
+    Gone,      // end of file or an error: the terminal hung up
+};
+// At most this much input is taken in one look, so a flood (a huge paste,
+// a file sent to the terminal) waits in the terminal, which then stops
+// sending, and not in the program's memory as decoded keys.
+inline constexpr std::size_t kMostBytesReadAtOnce = 4096;
+// Reads and decodes what `fd` has ready, appending to `out`.
+ReadOutcome read_keys(int fd, KeyDecoder& decoder, std::deque<Event>& out);
+
 }  // namespace pf::term

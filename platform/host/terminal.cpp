@@ -443,20 +443,11 @@ void TerminalBackend::adjust_mouse_events(std::deque<Event>& out, std::size_t fr
 }
 
 bool TerminalBackend::read_input(std::deque<Event>& out) {
-    char buf[512];
-    for (;;) {
-        const ssize_t n = ::read(g_tty.fd, buf, sizeof buf);
-        if (n > 0) {
-            const std::size_t before = out.size();
-            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
-            if (decoder_.take_refused()) bell_ = true;
-            adjust_mouse_events(out, before);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) return true;
-        return false;   // end of file or an error: the terminal is gone
-    }
+    const std::size_t before = out.size();
+    const term::ReadOutcome read = term::read_keys(g_tty.fd, decoder_, out);
+    if (decoder_.take_refused()) bell_ = true;
+    adjust_mouse_events(out, before);
+    return read != term::ReadOutcome::Gone;
 }
 
 // One poll of at most `seconds`; reads the terminal when it has input.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -525,6 +528,39 @@ TEST(KeyDecoder, ARunawaySequenceIsNotKeptWithoutBound) {
     for (char ch : report) d.feed(std::string(1, ch), out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, Event::Kind::Mouse);
+}
+
+// A flood of input (a huge paste) is taken a bounded piece at a time: the
+// rest stays in the terminal, which then stops sending, and every byte of
+// it still comes, in order, over the following looks; the end of input
+// tells the terminal is gone.
+TEST(ReadKeys, AFloodIsTakenABoundedPieceAtATime) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    constexpr std::size_t kFlood = 4 * pf::term::kMostBytesReadAtOnce + 100;
+    ASSERT_GE(::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(2 * kFlood)), static_cast<int>(kFlood));
+    std::string flood;
+    for (std::size_t i = 0; i < kFlood; ++i) flood += static_cast<char>('a' + i % 26);
+    ASSERT_EQ(::write(fds[1], flood.data(), flood.size()), static_cast<ssize_t>(flood.size()));
+
+    pf::term::KeyDecoder d(kUtf8);
+    std::deque<Event> out;
+    EXPECT_EQ(pf::term::read_keys(fds[0], d, out), pf::term::ReadOutcome::Bounded);
+    EXPECT_EQ(out.size(), pf::term::kMostBytesReadAtOnce);
+    int left = 0;
+    ASSERT_EQ(::ioctl(fds[0], FIONREAD, &left), 0);
+    EXPECT_EQ(static_cast<std::size_t>(left), kFlood - pf::term::kMostBytesReadAtOnce);
+
+    int looks = 1;
+    while (pf::term::read_keys(fds[0], d, out) == pf::term::ReadOutcome::Bounded) ++looks;
+    EXPECT_EQ(looks, 4);
+    std::string keys;
+    for (const Event& e : out) keys += e.key;
+    EXPECT_EQ(keys, flood);
+
+    ::close(fds[1]);
+    EXPECT_EQ(pf::term::read_keys(fds[0], d, out), pf::term::ReadOutcome::Gone);
+    ::close(fds[0]);
 }
 
 }  // namespace
