@@ -444,31 +444,25 @@ TEST(Names, AFolderThatCannotBeListedStillNamesWhatIsAskedFor) {
     pf::dos::set_current_drive('C');
     for (const std::string& d : {w.root(), w.host("root"), w.host("root/Locked/Sub")}) ::chmod(d.c_str(), 0777);
     ::chmod(w.host("root/Locked").c_str(), 0711);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        if (::access(w.host("root/Locked").c_str(), R_OK) == 0) ::_exit(11);
+    const int failed = dostest::exit_code_as_another_user([&] {
+        if (::access(w.host("root/Locked").c_str(), R_OK) == 0) return 11;
         const StandInProgram program(exe);
-        if (pf::dos::program_path() != "C:\\LOCKED\\VIEWER.EXE") ::_exit(12);
-        if (pf::dos::open(1, pf::dos::program_path(), pf::dos::Mode::Input) != pf::dos::Ok) ::_exit(13);
+        if (pf::dos::program_path() != "C:\\LOCKED\\VIEWER.EXE") return 12;
+        if (pf::dos::open(1, pf::dos::program_path(), pf::dos::Mode::Input) != pf::dos::Ok) return 13;
         pf::dos::close(1);
-        if (pf::dos::to_dos(w.host("root/Locked/Sub")) != "C:\\LOCKED\\SUB") ::_exit(14);
-        if (pf::dos::to_host("C:\\LOCKED\\SUB") != w.host("root/Locked/Sub")) ::_exit(15);
-        if (!pf::dos::file_exists("C:\\LOCKED\\README.TXT")) ::_exit(16);
-        if (pf::dos::to_dos(w.host("root/Locked/LongerName.text")) != "C:\\LOCKED\\LONGERNA.TEX") ::_exit(17);
-        if (pf::dos::to_host("C:\\LOCKED\\LONGERNA.TEX") != w.host("root/Locked/LongerName.text")) ::_exit(18);
+        if (pf::dos::to_dos(w.host("root/Locked/Sub")) != "C:\\LOCKED\\SUB") return 14;
+        if (pf::dos::to_host("C:\\LOCKED\\SUB") != w.host("root/Locked/Sub")) return 15;
+        if (!pf::dos::file_exists("C:\\LOCKED\\README.TXT")) return 16;
+        if (pf::dos::to_dos(w.host("root/Locked/LongerName.text")) != "C:\\LOCKED\\LONGERNA.TEX") return 17;
+        if (pf::dos::to_host("C:\\LOCKED\\LONGERNA.TEX") != w.host("root/Locked/LongerName.text")) return 18;
         if (pf::dos::open(2, "C:\\LOCKED\\SUB\\OUT.", pf::dos::Mode::Output) != pf::dos::Ok ||
             pf::dos::write(2, "new") != pf::dos::Ok || pf::dos::close(2) != pf::dos::Ok)
-            ::_exit(19);
-        if (pf::dos::to_host("C:\\LOCKED\\NOSUCH\\X") || pf::dos::file_exists("C:\\LOCKED\\NOSUCH.TXT")) ::_exit(20);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            return 19;
+        if (pf::dos::to_host("C:\\LOCKED\\NOSUCH\\X") || pf::dos::file_exists("C:\\LOCKED\\NOSUCH.TXT")) return 20;
+        return 0;
+    });
     ::chmod(w.host("root/Locked").c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(failed, 0);
     EXPECT_EQ(w.read("root/Locked/Sub/OUT"), "new");
 }
 

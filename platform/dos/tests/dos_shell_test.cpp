@@ -325,19 +325,12 @@ TEST_F(Shell, AProgramInAPathFolderThatCannotBeListedRuns) {
     w.env("PATH", bin + ":/usr/bin:/bin");
     for (const std::string& d : {w.root(), w.host("out"), w.host("c"), w.host("c/Work")}) ::chmod(d.c_str(), 0777);
     ::chmod(bin.c_str(), 0711);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        if (::access(bin.c_str(), R_OK) == 0) ::_exit(11);
-        const std::string out = run("TOOL x");
-        ::_exit(out.empty() ? 0 : 12);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int failed = dostest::exit_code_as_another_user([&] {
+        if (::access(bin.c_str(), R_OK) == 0) return 11;
+        return run("TOOL x").empty() ? 0 : 12;
+    });
     ::chmod(bin.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(failed, 0);
     EXPECT_EQ(w.read("out/log"), "ran x\n");
 }
 

@@ -8,12 +8,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
@@ -171,6 +173,22 @@ std::string with_standard_io(const std::string& dir, const std::string& input, F
     std::stringstream ss;
     ss << written.rdbuf();
     return ss.str();
+}
+
+// Runs `checks` in a child process, as another user (nobody) when the test
+// runs as root, who may read every folder; the child's exit code (0 when
+// every check held, another number naming the one that failed), or -1
+// when it did not exit.
+inline int exit_code_as_another_user(const std::function<int()>& checks) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        ::_exit(checks());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace dostest
