@@ -316,8 +316,11 @@ std::string soft_reset(bool mouse, bool keep_cursor) {
 
 // The primary screen back, whichever screen another program left shown,
 // with the terminal's cursor where it is on the primary screen: leaving
-// the alternate screen restores the cursor the terminal last saved.
-constexpr const char* kBackToPrimary = "\x1b" "7\x1b[?1049l";
+// the alternate screen restores the cursor the terminal last saved. A
+// terminal whose alternate screen keeps a saved cursor of its own (tmux)
+// brings back the one from the last switch to it, even on the primary
+// screen; the cursor saved just before comes back after it.
+constexpr const char* kBackToPrimary = "\x1b" "7\x1b[?1049l\x1b" "8";
 
 // The strings the signal handlers send, for the screen shown now. Called
 // with the signals held.

@@ -250,6 +250,36 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// The commands of a button follow one another on the screen as on DOS:
+// Check disk's lines stay, and the PAUSE line comes under them, also on a
+// terminal whose alternate screen keeps a cursor of its own (tmux).
+TEST_F(FrontEndE2E, APauseComesUnderTheOutputOfTheCommandBeforeIt) {
+    for (bool own_cursor : {false, true}) {
+        SCOPED_TRACE(own_cursor ? "alternate screen with a cursor of its own" : "one saved cursor");
+        const fs::path bin = dir_ / "bin";
+        fs::create_directories(bin);
+        {
+            std::ofstream(bin / "chkdsk") << "#!/bin/sh\necho \"first line of $1\"\necho 'second line'\n";
+        }
+        fs::permissions(bin / "chkdsk", fs::perms::owner_all);
+        e2e::Launch l = WithOurInterpreter("7QGSHELL");
+        l.env.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
+        l.alt_screen_cursor_of_its_own = own_cursor;
+        e2e::Terminal t(l);
+        ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
+        const auto first = find_on_screen(t, "first line of C:");
+        const auto second = find_on_screen(t, "second line");
+        const auto pause = find_on_screen(t, "Press any key to continue . . .");
+        EXPECT_EQ(first, std::make_pair(0, 0)) << t.screen_text();
+        EXPECT_EQ(second, std::make_pair(1, 0)) << t.screen_text();
+        EXPECT_EQ(pause, std::make_pair(2, 0)) << t.screen_text();
+        t.send("x");
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        t.send(keys::alt('A'));
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+}
+
 // Ctrl-C at our interpreter's PAUSE after a button's commands ends the
 // pause as on DOS ("^C"), the run is over and the form comes back; the
 // front-end goes on, and Ctrl-C is a key of the form again.

@@ -255,7 +255,9 @@ Detached run_detached(const Launch& l, double seconds) {
     return result;
 }
 
-Terminal::Terminal(const Launch& l) : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize) {
+Terminal::Terminal(const Launch& l)
+    : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize),
+      alt_cursor_of_its_own_(l.alt_screen_cursor_of_its_own) {
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, on_output, this);
@@ -403,6 +405,38 @@ std::size_t whole_characters(const std::string& bytes) {
 }
 }  // namespace
 
+void Terminal::feed(std::string_view bytes) {
+    if (!alt_cursor_of_its_own_) {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        return;
+    }
+    static constexpr std::string_view kOn = "\x1b[?1049h", kOff = "\x1b[?1049l";
+    std::string held = std::move(split_switch_);
+    held.append(bytes);
+    std::string_view rest = held;
+    for (;;) {
+        const std::size_t on = rest.find(kOn), off = rest.find(kOff), at = std::min(on, off);
+        if (at == std::string_view::npos) break;
+        vterm_input_write(vt_, rest.data(), at);
+        if (at == on) {
+            alt_cursor_ = cursor();
+        }
+        vterm_input_write(vt_, rest.data() + at, kOn.size());
+        if (at == off && alt_cursor_) {
+            const std::string to = "\x1b[" + std::to_string(alt_cursor_->row + 1) + ";" +
+                                   std::to_string(alt_cursor_->col + 1) + "H";
+            vterm_input_write(vt_, to.data(), to.size());
+        }
+        rest.remove_prefix(at + kOn.size());
+    }
+    // A switch cut between two writes waits for its rest.
+    std::size_t keep = 0;
+    for (std::size_t n = std::min(rest.size(), kOn.size() - 1); n > 0 && keep == 0; --n)
+        if (kOn.substr(0, n) == rest.substr(rest.size() - n) || kOff.substr(0, n) == rest.substr(rest.size() - n)) keep = n;
+    vterm_input_write(vt_, rest.data(), rest.size() - keep);
+    split_switch_ = std::string(rest.substr(rest.size() - keep));
+}
+
 bool Terminal::pump(double seconds) {
     pollfd p{master_, POLLIN, 0};
     const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.999);
@@ -423,7 +457,7 @@ bool Terminal::pump(double seconds) {
         bytes.append(buf, static_cast<std::size_t>(n));
         const std::size_t whole = whole_characters(bytes);
         split_utf8_ = bytes.substr(whole);
-        vterm_input_write(vt_, bytes.data(), whole);
+        feed(std::string_view(bytes).substr(0, whole));
     }
     vterm_screen_flush_damage(screen_);
     const auto requests = std::move(resize_requests_);

@@ -36,6 +36,10 @@ struct Launch {
     std::string stdout_path;      // standard output to this file (redirected), else the terminal
     bool stdout_closed = false;   // standard output a pipe that nobody reads (as `program | true`)
     bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
+    // The switch to the alternate screen keeps a cursor of its own, as tmux
+    // does: CSI ? 1049 l brings back the cursor of the last CSI ? 1049 h,
+    // whatever ESC 7 saved since (xterm's and libvterm's share one).
+    bool alt_screen_cursor_of_its_own = false;
     std::vector<int> closed;      // descriptors closed at start (as `program >&- 2>&-`)
 };
 
@@ -147,6 +151,7 @@ private:
     VTermPos cursor() const;
     bool tty_mode(unsigned flag) const;   // a local mode flag of the line (c_lflag)
     std::string keys_sent_for(VTermKey key);   // what the terminal would send, not sent
+    void feed(std::string_view bytes);   // to libvterm, as the launch's terminal takes them
 
     pid_t pid_ = -1;
     int master_ = -1;
@@ -154,6 +159,8 @@ private:
     int rows_;
     int cols_;
     bool honour_resize_;
+    bool alt_cursor_of_its_own_;
+    std::optional<VTermPos> alt_cursor_;   // the cursor at the last CSI ? 1049 h
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     VTermScreenCallbacks callbacks_{};
@@ -167,6 +174,7 @@ private:
     std::optional<int> exit_code_;
     std::string received_;
     std::string split_utf8_;   // the start of a character whose rest has not come yet
+    std::string split_switch_;   // the start of a screen switch whose rest has not come yet
     std::vector<std::pair<int, int>> resize_requests_;
 };
 
