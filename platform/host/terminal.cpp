@@ -71,16 +71,30 @@ void send_bounded(std::string_view bytes) {
     write_all_within(g_tty.fd, bytes, 0);
 }
 
-// Signal-safe: only writes and terminal calls that do not wait for the
-// output to drain, which a stalled terminal would never let happen.
-void give_back_modes() {
-    send_bounded(std::string_view(g_tty.leave, g_tty.leave_len));
-    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
+// Signal-safe: only writes and terminal calls. From a handler the wait for
+// the terminal is bounded and the modes change without waiting for the
+// output to drain, which a stalled terminal would never let happen; the
+// program's own steps wait for the terminal as every draw does.
+void give_back_modes(bool from_handler) {
+    const std::string_view leave(g_tty.leave, g_tty.leave_len);
+    if (from_handler) {
+        send_bounded(leave);
+        ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
+    } else {
+        write_all(g_tty.fd, leave);
+        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
+    }
 }
 
-void take_modes() {
-    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
-    send_bounded(std::string_view(g_tty.enter, g_tty.enter_len));
+void take_modes(bool from_handler) {
+    const std::string_view enter(g_tty.enter, g_tty.enter_len);
+    if (from_handler) {
+        ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
+        send_bounded(enter);
+    } else {
+        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
+        write_all(g_tty.fd, enter);
+    }
 }
 
 // Any signal that ends the program: the command in front is ended first,
@@ -88,13 +102,13 @@ void take_modes() {
 // program changed its modes), then the program ends as the signal ends it.
 void on_end(int sig) {
     signals::end_running_command(sig);
-    if (g_tty.opened) give_back_modes();
+    if (g_tty.opened) give_back_modes(true);
     signals::end_as(sig);
 }
 
 void on_stop(int) {
     const int saved_errno = errno;
-    if (g_tty.active) give_back_modes();
+    if (g_tty.active) give_back_modes(true);
     // A session leader has no job-control shell above it that would see a
     // SIGTSTP stop (the kernel drops it for an orphaned group): stop outright.
     if (g_tty.stop_outright) {
@@ -111,7 +125,7 @@ void on_stop(int) {
 
 void on_continue(int) {
     const int saved_errno = errno;
-    if (g_tty.active) take_modes();
+    if (g_tty.active) take_modes(true);
     g_tty.continued = 1;
     wake();
     errno = saved_errno;
@@ -363,7 +377,7 @@ void TerminalBackend::open_terminal() {
         std::atexit(shutdown_at_exit);
         at_exit_set = true;
     }
-    take_modes();
+    take_modes(false);
     g_tty.opened = 1;
     g_tty.active = 1;
     mirror_.invalidate();
@@ -576,7 +590,7 @@ void TerminalBackend::shutdown() {
             // The shell's prompt comes on the row below the program's cursor.
             send(cursor_to(0));
         }
-        give_back_modes();
+        give_back_modes(false);
     } else {
         ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
     }
