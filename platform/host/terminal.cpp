@@ -554,6 +554,9 @@ void TerminalBackend::reclaim() {
     if (!opened_ || !released_ || done_) return;
     {
         const signals::Held held;
+        // Output that the other program suspended (tcflow) flows again:
+        // the modes' change and the screen would wait for it for ever.
+        ::tcflow(g_tty.fd, TCOON);
         ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
         // The program's own screen is drawn whole again; a hidden one is
         // not, and the next program's output follows on from the cursor.

@@ -280,6 +280,31 @@ TEST_F(FrontEndE2E, APauseComesUnderTheOutputOfTheCommandBeforeIt) {
     }
 }
 
+// A command that suspends the terminal's output (tcflow) and ends leaves
+// no front-end waiting for ever to draw: the output flows again, PAUSE
+// shows, and the form comes back.
+TEST_F(FrontEndE2E, ACommandThatSuspendedTheOutputLeavesItFlowing) {
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin);
+    {
+        std::ofstream(bin / "chkdsk") << "#!/bin/sh\necho '<checking'\nread line\n";
+    }
+    fs::permissions(bin / "chkdsk", fs::perms::owner_all);
+    e2e::Launch l = WithOurInterpreter("7QGSHELL");
+    l.env.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('C'));
+    ASSERT_TRUE(t.wait_text("<checking")) << t.screen_text();
+    t.stop_output(true);   // as the command would, before it ends
+    t.send("\r");
+    ASSERT_TRUE(t.wait_text("Press any key to continue . . .")) << t.screen_text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // Ctrl-C at our interpreter's PAUSE after a button's commands ends the
 // pause as on DOS ("^C"), the run is over and the form comes back; the
 // front-end goes on, and Ctrl-C is a key of the form again.
