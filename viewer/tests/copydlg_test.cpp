@@ -165,6 +165,7 @@ TEST_F(Copy, ALongNameCutToAnExistingFileAsksFirst) {
     } cases[] = {
         {"documentation.txtx", "Documentation.txt"},
         {"notes-for-today.txt", "NOTES-FO.TXT"},
+        {"documentationx", "Documentation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
