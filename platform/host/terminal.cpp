@@ -315,15 +315,20 @@ std::string modes_off(bool mouse) {
 // What another program run from ours may have left that changes where and
 // how our output lands: a scroll region, origin and insert modes, another
 // character set, application cursor keys and keypad, mouse reports the
-// program does not read. Sent before the program's own modes; never a full
+// program does not read; and key and focus reports that would hide Esc,
+// Ctrl and Alt keys from us and from the shell after us (xterm's
+// modifyOtherKeys back to the terminal's own setting, the kitty keyboard
+// protocol's flags off). Sent before the program's own modes; never a full
 // reset, which would clear the scrollback. Taking away the margins and the
 // origin mode homes the cursor: `keep_cursor` saves and restores it around
 // them, for where nothing is drawn after (a terminal's restore also brings
-// back the origin mode it saved, which with no margins moves nothing).
+// back the origin mode it saved, which with no margins moves nothing). The
+// kitty reset stands inside too: a terminal that took it for the SCO
+// cursor restore would move the cursor.
 std::string soft_reset(bool mouse, bool keep_cursor) {
-    std::string s = "\x1b[r\x1b[?6l";
+    std::string s = "\x1b[r\x1b[?6l\x1b[=0;1u";
     if (keep_cursor) s = "\x1b" "7" + s + "\x1b" "8";
-    s += "\x1b[4l\x1b(B\x0f\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1015l";
+    s += "\x1b[4l\x1b(B\x0f\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1015l\x1b[?1004l\x1b[>4m";
     if (!mouse) s += "\x1b[?1003l\x1b[?1006l";
     return s;
 }

@@ -361,6 +361,14 @@ std::string Terminal::keys_sent_for(VTermKey key) {
 bool Terminal::application_cursor_keys() { return keys_sent_for(VTERM_KEY_UP) == "\x1bOA"; }
 bool Terminal::application_keypad() { return keys_sent_for(VTERM_KEY_KP_0) == "\x1bOp"; }
 
+bool Terminal::focus_reporting() {
+    std::string report;
+    answers_ = &report;
+    vterm_state_focus_in(vterm_obtain_state(vt_));
+    answers_ = nullptr;
+    return !report.empty();
+}
+
 void Terminal::send(std::string_view bytes) {
     std::size_t done = 0;
     const double deadline = now() + 5;

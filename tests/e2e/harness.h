@@ -114,6 +114,8 @@ public:
     // Up as ESC O A, keypad 0 as ESC O p.
     bool application_cursor_keys();
     bool application_keypad();
+    // The terminal reports focus changes (as the report of gaining it shows).
+    bool focus_reporting();
     int bells() const { return bells_; }
     // Bytes written to the terminal as the next program on it writes them.
     void write_as_program(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }

@@ -125,6 +125,7 @@ void expect_given_back(Terminal& t) {
     EXPECT_EQ(t.mouse_mode(), VTERM_PROP_MOUSE_NONE);
     EXPECT_FALSE(t.bracketed_paste());
     EXPECT_FALSE(t.alt_screen());
+    EXPECT_FALSE(t.focus_reporting());
 }
 
 class ViewerE2E : public ::testing::Test {
@@ -396,20 +397,30 @@ TEST_F(ViewerE2E, ClosedStandardDescriptorsAreNullForTheDosShell) {
 }
 
 // A command of the DOS shell that switches to the alternate screen and
-// turns on mouse reports, cursor keys and keypad of its own: the viewer
+// turns on mouse reports, cursor keys, keypad, focus reports and key
+// reports of its own: the viewer
 // shows its screen on the primary screen again with those modes off, when
 // it takes the terminal back and when it ends while the command runs.
 TEST_F(ViewerE2E, ModesADosShellCommandLeftAreUndone) {
-    const std::string modes = "\x1b[?1049h\x1b[?1000h\x1b[?1h\x1b=";
+    const std::string modes = "\x1b[?1049h\x1b[?1000h\x1b[?1h\x1b=\x1b[?1004h\x1b[>4;2m\x1b[>1u";
     const fs::path shell = dir_ / "shell.sh";
     const fs::path ran = dir_ / "ran";
     const fs::path stay = dir_ / "stay";   // the command keeps running
-    std::ofstream(shell) << "#!/bin/sh\nprintf '\\033[?1049h\\033[?1000h\\033[?1h\\033='\necho >'" << ran.string()
-                         << "'\n[ -e '" << stay.string() << "' ] && exec sleep 30\nexit 0\n";
+    std::ofstream(shell) << "#!/bin/sh\nprintf '\\033[?1049h\\033[?1000h\\033[?1h\\033=\\033[?1004h"
+                         << "\\033[>4;2m\\033[>1u'\necho >'" << ran.string() << "'\n[ -e '" << stay.string()
+                         << "' ] && exec sleep 30\nexit 0\n";
     fs::permissions(shell, fs::perms::owner_all);
     const auto undone = [](Terminal& t) {
         return !t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_NONE && !t.application_cursor_keys() &&
-               !t.application_keypad();
+               !t.application_keypad() && !t.focus_reporting();
+    };
+    // Key reports of other kinds (xterm's modifyOtherKeys, the kitty
+    // keyboard protocol) that would hide Esc, Ctrl and Alt keys from the
+    // viewer and from the shell after it: the terminal is told to put
+    // back its own after the command.
+    const auto keys_put_back = [](Terminal& t, std::size_t from) {
+        const std::string after = t.received().substr(from);
+        return after.find("\x1b[>4m") != std::string::npos && after.find("\x1b[=0;1u") != std::string::npos;
     };
     for (bool ended_meanwhile : {false, true}) {
         SCOPED_TRACE(ended_meanwhile ? "ended while the command runs" : "back from the command");
@@ -423,17 +434,20 @@ TEST_F(ViewerE2E, ModesADosShellCommandLeftAreUndone) {
         t.clear_received();
         t.send(keys::alt('j'));
         ASSERT_TRUE(t.wait_for([&] { return t.received().find(modes) != std::string::npos; }));
+        const std::size_t after_modes = t.received().find(modes) + modes.size();
         if (ended_meanwhile) {
             ASSERT_TRUE(t.wait_for([&] { return fs::exists(ran); }));
             t.signal(SIGTERM);
             EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
             // The shell's line is left on the primary screen, the user's own.
             EXPECT_TRUE(undone(t)) << e2e::modes_not_given_back(t);
+            EXPECT_TRUE(keys_put_back(t, after_modes));
             EXPECT_TRUE(t.screen_text().find("Type EXIT to return") != std::string::npos) << t.screen_text();
             expect_given_back(t);
             continue;
         }
         EXPECT_TRUE(t.wait_for([&] { return undone(t) && t.row_bytes(0) == kKeyBar; })) << t.screen_text();
+        EXPECT_TRUE(keys_put_back(t, after_modes));
         t.send(keys::esc());
         EXPECT_EQ(t.wait_exit(), 0);
         expect_given_back(t);
