@@ -132,7 +132,7 @@ void Child::wait() {
         }
         if (command_) {
             signals::clear_running_command();
-            signals::pass_terminal(tty_.get(), pid_, ::getpgrp());
+            signals::take_terminal_back(tty_.get(), pid_);
         }
     }
     pid_ = -1;
@@ -147,25 +147,26 @@ pid_t Child::release() {
     return std::exchange(pid_, -1);
 }
 
-// The command was stopped. Stopped while it held the terminal (Ctrl-Z, a
-// stop signal), this program stops as well, so that the shell above gets
-// the terminal. Stopped by a read of the terminal while the shell holds it
-// (this program was continued in the background, bg), this program stops
-// too, until the shell gives it the terminal (fg). Once this program has
-// the terminal, the command gets it back and goes on; one that was stopped
-// by such a read just before that goes on at once.
+// The command was stopped. Stopped while this program held the terminal
+// through it (Ctrl-Z, a stop signal), this program takes it back and stops
+// as well, so that the shell above gets it. Stopped by a read of the
+// terminal while the shell holds it (this program was continued in the
+// background, bg), this program stops too, until the shell gives it the
+// terminal (fg). Once this program holds the terminal, the command gets it
+// and goes on; one stopped by such a read just before that goes on at once.
 void Child::stopped() {
     int status = 0;
     ::waitpid(pid_, &status, WUNTRACED | WNOHANG);   // its stop is taken note of
     const int tty = tty_.get();
     const pid_t holder = tty < 0 ? -1 : ::tcgetpgrp(tty);
-    if (tty < 0 || holder == pid_) {
-        signals::pass_terminal(tty, pid_, ::getpgrp());
-        ::raise(SIGTSTP);
-    } else if (holder != ::getpgrp()) {
+    if (tty < 0 || holder != ::getpgrp()) {
+        const bool shells = signals::command_in_background() && holder != pid_;
+        if (!shells) signals::hand_terminal(tty, ::getpgrp());
         ::raise(SIGTSTP);
     }
-    signals::pass_terminal(tty, ::getpgrp(), pid_);
+    const bool held = tty < 0 || ::tcgetpgrp(tty) == ::getpgrp();
+    signals::note_command_in_background(!held);
+    if (held) signals::hand_terminal(tty, pid_);
     ::kill(-pid_, SIGCONT);
 }
 

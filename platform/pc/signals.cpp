@@ -47,6 +47,8 @@ Start g_start;
 
 // The running command; written only with the signals held.
 volatile sig_atomic_t g_command_group = 0;
+// This program was continued in the background while its command runs.
+volatile sig_atomic_t g_command_in_background = 0;
 volatile sig_atomic_t g_command_tty = -1;
 
 void list_ending() {
@@ -192,20 +194,27 @@ void hand_terminal(int tty_fd, pid_t group) {
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void pass_terminal(int tty_fd, pid_t from, pid_t to) {
-    if (tty_fd >= 0 && ::tcgetpgrp(tty_fd) == from) hand_terminal(tty_fd, to);
+void note_command_in_background(bool background) { g_command_in_background = background ? 1 : 0; }
+
+bool command_in_background() { return g_command_in_background != 0; }
+
+void take_terminal_back(int tty_fd, pid_t group) {
+    if (tty_fd < 0) return;
+    if (!g_command_in_background || ::tcgetpgrp(tty_fd) == group) hand_terminal(tty_fd, ::getpgrp());
 }
 
 void set_running_command(pid_t group, int tty_fd) {
     const Held held;
     g_command_tty = tty_fd;
     g_command_group = group;
+    g_command_in_background = 0;
 }
 
 void clear_running_command() {
     const Held held;
     g_command_group = 0;
     g_command_tty = -1;
+    g_command_in_background = 0;
 }
 
 void end_running_command(int sig) {
@@ -237,7 +246,7 @@ void end_running_command(int sig) {
         if (killed && reaped && waited >= g_start.grace_ms + kKilledGraceMs) break;
         pause_ms(killed && !reaped ? 1 : 10);
     }
-    pass_terminal(g_command_tty, group, ::getpgrp());
+    take_terminal_back(g_command_tty, group);
     g_command_group = 0;
     g_command_tty = -1;
 }

@@ -61,10 +61,17 @@ private:
 // Async-signal-safe: makes `group` the terminal's foreground process group
 // (SIGTTOU held meanwhile, as a background group may not do so otherwise).
 void hand_terminal(int tty_fd, pid_t group);
-// The same, but only while group `from` holds the terminal: one that the
-// shell above has taken (this program stopped, then continued in the
-// background) stays the shell's, whose next read would fail otherwise.
-void pass_terminal(int tty_fd, pid_t from, pid_t to);
+// Async-signal-safe: the terminal back to this program's group at the end
+// of its command (`group`), from whichever group holds it (the command's,
+// or a job of the command's own); but while this program runs in the
+// background (continued so, note_command_in_background), only from the
+// command's group: the shell above holds it otherwise, and its next read
+// would fail.
+void take_terminal_back(int tty_fd, pid_t group);
+// Whether this program was continued in the background while its command
+// runs; a new command starts with no.
+void note_command_in_background(bool background);
+bool command_in_background();
 
 // The command in front: its process group (its leader's pid) and the
 // terminal handed to it (-1: none). Changed with the signals held.

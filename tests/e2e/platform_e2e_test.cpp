@@ -570,6 +570,25 @@ TEST(PlatformE2E, ACommandContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A command that gave the terminal to a job of its own and ended while the
+// job held it (a shell killed while it ran a job): the program takes the
+// terminal back and reads its keys again.
+TEST(PlatformE2E, TheTerminalComesBackFromAJobOfACommandThatEnded) {
+    TempDir dir;
+    const std::string shell = dir.script("shell.sh",
+        "exec /bin/bash -c 'set -m; me=$$; echo \"<job\"; (kill -9 $me; sleep 1); echo not reached'\n");
+    Launch l = demo();
+    l.env.emplace_back("COMSPEC", shell);
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "<job")) << t.screen_text();
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    t.send("x");
+    EXPECT_TRUE(t.wait_row(12, "key 78")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
+
 // Ctrl-Z in a command stops the command and the program with it, so the
 // shell above gets the terminal; continued, the command reads on.
 TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
