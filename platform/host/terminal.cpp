@@ -46,6 +46,7 @@ struct TtyState {
     std::size_t enter_len = 0;
     bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
     int stalled_ms = 1000;       // how long a terminal may take no output (see send_bounded)
+    sigset_t endings{};          // the signals that end the program on request (see send_held)
     volatile sig_atomic_t opened = 0;     // the screen is taken and not yet given back
     volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
     volatile sig_atomic_t resized = 0;
@@ -71,30 +72,29 @@ void send_bounded(std::string_view bytes) {
     write_all_within(g_tty.fd, bytes, 0);
 }
 
-// Signal-safe: only writes and terminal calls. From a handler the wait for
-// the terminal is bounded and the modes change without waiting for the
-// output to drain, which a stalled terminal would never let happen; the
-// program's own steps wait for the terminal as every draw does.
+// Signal-safe. The program's own sends: their waits for the terminal let
+// an ending signal in, also where the program holds the signals, so a
+// terminal that takes no more output cannot hold off the ending; the
+// handler gives the terminal back from whatever state it finds.
+bool send_held(std::string_view bytes) { return write_all_letting_in(g_tty.fd, bytes, g_tty.endings); }
+
+// Signal-safe: only writes and terminal calls that do not wait for the
+// output to drain, which a stalled terminal would never let happen. The
+// line modes change first, so an ending that comes while the bytes wait
+// still finds them given back. From a handler the wait for the terminal
+// is bounded; the program's own steps wait as every draw does.
 void give_back_modes(bool from_handler) {
     const std::string_view leave(g_tty.leave, g_tty.leave_len);
-    if (from_handler) {
-        send_bounded(leave);
-        ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
-    } else {
-        write_all(g_tty.fd, leave);
-        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
-    }
+    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
+    if (from_handler) send_bounded(leave);
+    else send_held(leave);
 }
 
 void take_modes(bool from_handler) {
     const std::string_view enter(g_tty.enter, g_tty.enter_len);
-    if (from_handler) {
-        ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
-        send_bounded(enter);
-    } else {
-        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
-        write_all(g_tty.fd, enter);
-    }
+    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
+    if (from_handler) send_bounded(enter);
+    else send_held(enter);
 }
 
 // Any signal that ends the program: the command in front is ended first,
@@ -178,6 +178,8 @@ void install_handlers() {
     sigaddset(&sa.sa_mask, SIGTTOU);
     sa.sa_handler = on_end;
     sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&g_tty.endings);
+    signals::add_requests(g_tty.endings);
     // A write to a closed pipe is a failed write, not the end.
     sigemptyset(&g_actions.pipe.sa_mask);
     g_actions.pipe.sa_handler = SIG_IGN;
@@ -264,7 +266,7 @@ private:
     std::optional<bool> stdout_redirected_;
     void open_terminal();
     void build_mode_strings();
-    void send(const std::string& s) { write_all(g_tty.fd, s); }
+    void send(const std::string& s) { send_held(s); }
     term::View view();
     void request_size();
     // Moves the terminal's cursor to the program's cursor row, at `col`.
@@ -382,9 +384,9 @@ void TerminalBackend::open_terminal() {
         std::atexit(shutdown_at_exit);
         at_exit_set = true;
     }
-    take_modes(false);
     g_tty.opened = 1;
     g_tty.active = 1;
+    take_modes(false);
     mirror_.invalidate();
 }
 
@@ -550,8 +552,8 @@ void TerminalBackend::release() {
     if (place_ == home_) send(cursor_to(screen().cursor_col()));
     const signals::Held held;
     g_tty.active = 0;
+    ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
     send(modes_off(mouse_));
-    ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
     released_ = true;
 }
 
@@ -562,7 +564,7 @@ void TerminalBackend::reclaim() {
         // Output that the other program suspended (tcflow) flows again:
         // the modes' change and the screen would wait for it for ever.
         ::tcflow(g_tty.fd, TCOON);
-        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.raw);
+        ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
         // The program's own screen is drawn whole again; a hidden one is
         // not, and the next program's output follows on from the cursor.
         const bool redrawn = place_ == home_;
@@ -600,7 +602,7 @@ void TerminalBackend::shutdown() {
         }
         give_back_modes(false);
     } else {
-        ::tcsetattr(g_tty.fd, TCSADRAIN, &g_tty.saved);
+        ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
     }
     ::close(wake_read_);
     ::close(g_tty.wake_write);

@@ -6,9 +6,12 @@
 
 namespace pf {
 
-bool write_all(int fd, std::string_view bytes) { return write_all_within(fd, bytes, -1); }
+namespace {
 
-bool write_all_within(int fd, std::string_view bytes, int idle_ms) {
+// The write loop; `wait_writable` waits for room on a full descriptor and
+// returns what poll does (0: the wait ran out).
+template <typename Wait>
+bool write_loop(int fd, std::string_view bytes, Wait wait_writable) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -17,8 +20,7 @@ bool write_all_within(int fd, std::string_view bytes, int idle_ms) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, idle_ms) == 0) {
+            if (wait_writable() == 0) {
                 errno = ETIMEDOUT;
                 return false;
             }
@@ -27,6 +29,28 @@ bool write_all_within(int fd, std::string_view bytes, int idle_ms) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool write_all(int fd, std::string_view bytes) { return write_all_within(fd, bytes, -1); }
+
+bool write_all_within(int fd, std::string_view bytes, int idle_ms) {
+    return write_loop(fd, bytes, [&] {
+        pollfd p{fd, POLLOUT, 0};
+        return ::poll(&p, 1, idle_ms);
+    });
+}
+
+bool write_all_letting_in(int fd, std::string_view bytes, const sigset_t& let_in) {
+    return write_loop(fd, bytes, [&] {
+        sigset_t mask;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sigismember(&let_in, sig) == 1) sigdelset(&mask, sig);
+        pollfd p{fd, POLLOUT, 0};
+        return ::ppoll(&p, 1, nullptr, &mask);
+    });
 }
 
 }  // namespace pf

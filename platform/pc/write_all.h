@@ -1,6 +1,7 @@
 // Writing a whole buffer to a descriptor.
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 namespace pf {
@@ -13,5 +14,9 @@ bool write_all(int fd, std::string_view bytes);
 // ETIMEDOUT, when a non-blocking descriptor takes no byte for `idle_ms`
 // milliseconds (-1: no limit).
 bool write_all_within(int fd, std::string_view bytes, int idle_ms);
+// The same with no limit, where the signals in `let_in` may come while a
+// full non-blocking descriptor is waited for, even where the caller holds
+// them: a reader that never takes another byte cannot hold them off.
+bool write_all_letting_in(int fd, std::string_view bytes, const sigset_t& let_in);
 
 }  // namespace pf

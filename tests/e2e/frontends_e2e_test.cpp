@@ -392,6 +392,27 @@ TEST_F(FrontEndE2E, SigtermDuringPauseGivesTheTerminalBack) {
     EXPECT_EQ(e2e::modes_not_given_back(t), "");
 }
 
+// The terminal takes no more output when the form hides for a button's
+// commands (the program holds its signals while it switches the screen):
+// SIGTERM and SIGHUP still end it, with the line modes given back.
+TEST_F(FrontEndE2E, AnEndingGetsInWhileTheFormHidesOnATerminalThatTakesNoOutput) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        e2e::Launch l = WithOurInterpreter("7QGSHELL");
+        l.env.emplace_back("SEVENQ_TEST_STALLED_TERMINAL_MS", "100");
+        e2e::Terminal t(l);
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        t.stop_output(true);
+        t.send(keys::alt('C'));
+        ASSERT_TRUE(t.wait_for([&] { return t.waits_to_write(); }));
+        t.signal(sig);
+        EXPECT_EQ(t.wait_exit(), 128 + sig);
+        EXPECT_TRUE(t.tty_canonical());
+        EXPECT_TRUE(t.tty_echo());
+        t.stop_output(false);
+    }
+}
+
 // `7QGSHELL | true`: what our interpreter writes goes to a pipe nobody
 // reads; the writes fail and the form comes back after the key.
 TEST_F(FrontEndE2E, OutputToAClosedPipeFailsAndTheFormComesBack) {

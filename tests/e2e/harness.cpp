@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -556,6 +557,18 @@ void Terminal::resize(int rows, int cols) {
 }
 
 void Terminal::stop_output(bool stop) { tcflow(slave_, stop ? TCOOFF : TCOON); }
+
+bool Terminal::waits_to_write() const {
+    // The number, then the arguments; a poll's second is its descriptor count.
+    std::istringstream call(read_proc("/proc/" + std::to_string(pid_) + "/syscall"));
+    long number = -1;
+    std::string fds, count;
+    if (!(call >> number >> fds >> count)) return false;
+#ifdef SYS_poll
+    if (number == SYS_poll) return std::stol(count, nullptr, 16) == 1;
+#endif
+    return number == SYS_ppoll && std::stol(count, nullptr, 16) == 1;
+}
 
 void Terminal::hang_up() {
     if (master_ < 0) return;

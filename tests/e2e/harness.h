@@ -126,6 +126,9 @@ public:
     // The terminal stops taking output (as after Ctrl-S, or with a reader
     // that hangs): the program's writes wait; false takes it again.
     void stop_output(bool stop);
+    // The program waits for room to write on one descriptor (the terminal
+    // that takes no output), as its system call tells.
+    bool waits_to_write() const;
     // The terminal goes away (its window closed): the program's side hangs
     // up, and nothing more is read or sent.
     void hang_up();

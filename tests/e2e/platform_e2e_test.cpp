@@ -179,7 +179,7 @@ TEST(PlatformE2E, ATerminalThatTakesNoOutputHoldsNoEndingNorStop) {
         ASSERT_TRUE(drawn(t));
         t.stop_output(true);
         t.resize(30, 100);   // the repaint waits for the terminal
-        t.pump(0.2);
+        ASSERT_TRUE(t.wait_for([&] { return t.waits_to_write(); }));
         t.signal(sig);
         if (sig == SIGTSTP) {
             EXPECT_TRUE(t.wait_stopped());
