@@ -69,10 +69,16 @@ Drive no_medium(char letter) {
     return d;
 }
 
+// The host's working directory; for one removed before the start (the
+// host then knows it only as "PATH (deleted)"), the path it had.
 std::string host_cwd() {
     std::error_code ec;
     const auto cwd = fs::current_path(ec);
-    return ec ? std::string("/") : cwd.string();
+    if (!ec) return cwd.string();
+    std::string gone = fs::read_symlink("/proc/self/cwd", ec).string();
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (!ec && gone.ends_with(kDeleted)) gone.resize(gone.size() - kDeleted.size());
+    return ec || gone.empty() || gone[0] != '/' ? std::string("/") : gone;
 }
 
 bool is_letter(char c) {
@@ -209,6 +215,23 @@ void set_default_current(Drive& d) {
     if (const auto dos = dos_below(d, cwd)) {
         d.current_host = cwd;
         d.current_dir = *dos;
+        return;
+    }
+    // A working folder removed before the start stays the current one, so
+    // that a name relative to it names nothing, as on the host, rather than
+    // a file in the drive's root. The folders gone are named by their cut
+    // forms below the DOS form of the one still there.
+    fs::path there = cwd;
+    std::vector<std::string> gone;
+    while (!is_host_dir(there.string()) && there.has_relative_path()) {
+        gone.insert(gone.begin(), there.filename().string());
+        there = there.parent_path();
+    }
+    if (const auto dos = gone.empty() ? std::nullopt : dos_below(d, there.string())) {
+        d.current_host = cwd;
+        d.current_dir = *dos;
+        for (const std::string& part : gone)
+            d.current_dir += (d.current_dir.empty() ? "" : "\\") + names::cut_form(host_to_cp437(part));
         return;
     }
     d.current_host = d.host_dir;

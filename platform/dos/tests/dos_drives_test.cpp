@@ -44,6 +44,25 @@ TEST(Drives, DefaultsAreTwoEmptyDiskettesAndTheHostRootAsCurrentC) {
     EXPECT_FALSE(pf::dos::current_dir('A'));
 }
 
+// A working folder removed before the start stays C's current directory:
+// a relative name names nothing there, rather than a file in the root.
+TEST(Drives, AWorkingFolderRemovedBeforeTheStartStaysCurrent) {
+    dostest::World w;
+    unset_drive_settings(w);
+    w.env("SEVENQ_DRIVE_C", w.host("c"));
+    w.dir("c/WORK");
+    const std::string old_cwd = fs::current_path();
+    fs::current_path(w.dir("c/WORK/Gone Folder"));
+    fs::remove(w.host("c/WORK/Gone Folder"));
+    pf::dos::reset_drives();
+    fs::current_path(old_cwd);
+
+    EXPECT_EQ(pf::dos::current_dir('C'), "WORK\\GONE FOL");
+    EXPECT_EQ(pf::dos::open(2, "OUT.TXT", pf::dos::Mode::Output), pf::dos::PathNotFound);
+    EXPECT_FALSE(fs::exists(w.host("c/OUT.TXT")));
+    EXPECT_EQ(pf::dos::to_host("C:\\WORK"), w.host("c/WORK"));
+}
+
 TEST(Drives, SettingsMapADriveWithLabelKindAndCurrentDirectory) {
     dostest::World w;
     unset_drive_settings(w);
