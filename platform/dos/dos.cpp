@@ -569,18 +569,19 @@ std::vector<std::string> host_path_dirs() {
 
 namespace {
 // Run on the reading's own thread: nothing here changes the program's state.
-std::vector<std::string> start_folders() {
-    std::vector<std::string> dirs;
+AheadFolders start_folders() {
+    AheadFolders dirs;
     const std::string cwd = host_cwd();
-    dirs.push_back(cwd);
+    dirs.with_parents.push_back(cwd);
     char exe[4096];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof exe)
-        dirs.push_back(fs::path(std::string(exe, static_cast<std::size_t>(n))).parent_path().string());
+        dirs.with_parents.push_back(fs::path(std::string(exe, static_cast<std::size_t>(n))).parent_path().string());
     for (const auto& d : host_path_dirs())
-        dirs.push_back(d.front() == '/' ? d : (fs::path(cwd) / d).lexically_normal().string());
-    for (auto& d : dirs)
-        while (d.size() > 1 && d.back() == '/') d.pop_back();
+        dirs.alone.push_back(d.front() == '/' ? d : (fs::path(cwd) / d).lexically_normal().string());
+    for (auto* list : {&dirs.with_parents, &dirs.alone})
+        for (auto& d : *list)
+            while (d.size() > 1 && d.back() == '/') d.pop_back();
     return dirs;
 }
 }  // namespace
@@ -600,6 +601,33 @@ std::string env(std::string_view name) {
     }
     const char* v = std::getenv(cp437_to_host(name).c_str());
     return v ? host_to_cp437(v) : std::string();
+}
+
+namespace {
+// The one component a look for `name` in a folder looks for there; nullopt
+// when the name is more than that (a device, a wildcard, a path).
+std::optional<std::string> single_component(std::string_view name) {
+    if (name.find_first_of("\\/") != std::string_view::npos || is_device_name(name)) return std::nullopt;
+    std::string part = drop_trailing_dots(std::string(name));
+    if (part.empty() || part == "." || part == ".." || holds_wildcard_or_colon(part)) return std::nullopt;
+    return part;
+}
+}  // namespace
+
+std::string path_holding(std::string_view name) {
+    const auto part = single_component(name);
+    std::string out;
+    for (const auto& dir : host_path_dirs()) {
+        if (part) {
+            const auto folder = folder_names(absolute_host(dir));
+            if (!folder || !folder->find(*part)) continue;
+        }
+        const auto dos = to_dos(dir);
+        if (!dos) continue;
+        if (!out.empty()) out += ';';
+        out += *dos;
+    }
+    return out;
 }
 
 std::string command_tail_of(const std::vector<std::string>& args) {

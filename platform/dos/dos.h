@@ -83,12 +83,19 @@ std::uint64_t folder_reads();
 // the folder's times show no change since (else it reads the folder again). A later call takes the place of an
 // earlier one's readings not yet taken.
 void read_ahead(const std::vector<std::string>& host_dirs);
+// The same, where the folders above those `alone` are not read ahead.
+struct AheadFolders {
+    std::vector<std::string> with_parents;
+    std::vector<std::string> alone;
+};
+void read_ahead(const AheadFolders& folders);
 // The same for folders that a function named here gives, called on the
 // reading's own thread so that the caller goes on at once; a look before
 // it has named them reads as without a reading ahead.
-void read_ahead_named(std::vector<std::string> (*host_dirs)());
-// The folders a program's start looks in: the working folder, the
-// program's own and the PATH folders.
+void read_ahead_named(AheadFolders (*host_dirs)());
+// The folders a program's start looks in: the working folder and the
+// program's own with the folders above them (their DOS forms are made),
+// and the PATH folders (looked in by their host names).
 void read_ahead_for_start();
 // The looks the readings ahead were for are over: no more folders are read
 // ahead, and the readings no look took are let go.
@@ -170,6 +177,10 @@ std::string last_failure_reason();
 // An environment variable, in code page 437; PATH comes in DOS form
 // (entries joined with ";").
 std::string env(std::string_view name);
+// env("PATH") without the folders that hold no entry of this DOS name (a
+// plain file name): what a look for it along PATH finds is the same, and
+// the DOS form is made only of the folders that may hold it.
+std::string path_holding(std::string_view name);
 // The command tail as DOS stores it: one blank and the arguments (in code
 // page 437) joined by blanks (empty without arguments); an argument
 // holding a blank is quoted.

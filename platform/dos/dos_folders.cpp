@@ -5,8 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
-#include <system_error>
-#include <thread>
+#include <sched.h>
 #include <unordered_map>
 #include <cerrno>
 #include <cstdlib>
@@ -194,7 +193,7 @@ struct ReadAhead {
     std::atomic<int> arrived{0};      // threads begun: the first takes the largest folders
     std::atomic<int> ready{0};        // the items are there
     std::atomic<bool> filling{false};  // a thread makes them
-    std::vector<std::string> (*host_dirs)() = nullptr;   // what names the folders
+    AheadFolders (*host_dirs)() = nullptr;   // what names the folders
     std::atomic<bool> over{false};    // the start's looks are over: no more readings
     std::atomic<std::size_t> next_largest{0};
     std::atomic<std::size_t> next_in_order{0};
@@ -236,23 +235,24 @@ bool claim(ReadAhead& r, std::atomic<std::size_t>& next, std::size_t count, At a
     }
 }
 
+void add_item(ReadAhead& r, const std::string& d) {
+    if (r.by_dir.emplace(d, r.items.size()).second) {
+        r.items.push_back(std::make_unique<Ahead>());
+        r.items.back()->dir = d;
+    }
+}
+
 // Every folder from the root down to `dir` (an absolute path).
 void add_with_parents(ReadAhead& r, const std::string& dir) {
     if (dir.empty() || dir.front() != '/') return;
     std::string at = "/";
-    auto add = [&](const std::string& d) {
-        if (r.by_dir.emplace(d, r.items.size()).second) {
-            r.items.push_back(std::make_unique<Ahead>());
-            r.items.back()->dir = d;
-        }
-    };
-    add(at);
+    add_item(r, at);
     for (std::size_t from = 1; from < dir.size();) {
         std::size_t to = dir.find('/', from);
         if (to == std::string::npos) to = dir.size();
         if (to > from) {
             at = at == "/" ? "/" + dir.substr(from, to - from) : at + "/" + dir.substr(from, to - from);
-            add(at);
+            add_item(r, at);
         }
         from = to + 1;
     }
@@ -260,8 +260,13 @@ void add_with_parents(ReadAhead& r, const std::string& dir) {
 }
 
 // The items for these folders.
-void fill(ReadAhead& r, const std::vector<std::string>& host_dirs) {
-    for (const auto& d : host_dirs) add_with_parents(r, d);
+void fill(ReadAhead& r, const AheadFolders& folders) {
+    for (const auto& d : folders.with_parents) add_with_parents(r, d);
+    for (const auto& d : folders.alone) {
+        if (d.empty() || d.front() != '/') continue;
+        add_item(r, d);
+        r.items[r.by_dir.at(d)]->named = true;
+    }
 }
 
 // The largest-first order of the folders named themselves (the folders
@@ -326,18 +331,39 @@ void read_ahead_thread(ReadAhead* r) {
 // Starts a thread that takes no signal: every handler runs on the
 // program's own. Without a thread to be had, each folder is read when it
 // is looked at. The thread opens folders: a closed standard descriptor is
-// filled first, or a folder would take its number.
-template <typename F, typename... A>
-void start_thread(F f, A... args) {
+// filled first, or a folder would take its number. A new thread is often
+// queued behind the one that made it, which does not stop; where the
+// program may run on other processors, the thread is sent to them.
+void start_thread(void (*f)(ReadAhead*), ReadAhead* r) {
     fill_closed_standard_descriptors();
+    pthread_attr_t attr;
+    if (::pthread_attr_init(&attr) != 0) return;
+    ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    cpu_set_t elsewhere;
+    CPU_ZERO(&elsewhere);
+    if (::sched_getaffinity(0, sizeof elsewhere, &elsewhere) == 0 && CPU_COUNT(&elsewhere) > 1) {
+        const int here = ::sched_getcpu();
+        if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &elsewhere);
+        ::pthread_attr_setaffinity_np(&attr, sizeof elsewhere, &elsewhere);
+    }
     sigset_t all, old;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    try {
-        std::thread(f, args...).detach();
-    } catch (const std::system_error&) {
-    }
+    struct Start {
+        void (*f)(ReadAhead*);
+        ReadAhead* r;
+    };
+    auto* start = new Start{f, r};
+    pthread_t thread;
+    if (::pthread_create(&thread, &attr, [](void* p) -> void* {
+            const Start s = *static_cast<Start*>(p);
+            delete static_cast<Start*>(p);
+            s.f(s.r);
+            return nullptr;
+        }, start) != 0)
+        delete start;
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::pthread_attr_destroy(&attr);
 }
 
 // The reading of this folder made ahead, when there is one that still
@@ -566,9 +592,11 @@ void clear_pins() {
 
 std::uint64_t folder_reads() { return cache().reads; }
 
-void read_ahead(const std::vector<std::string>& host_dirs) {
+void read_ahead(const std::vector<std::string>& host_dirs) { read_ahead(AheadFolders{host_dirs, {}}); }
+
+void read_ahead(const AheadFolders& folders) {
     ReadAhead* r = new_read_ahead();
-    fill(*r, host_dirs);
+    fill(*r, folders);
     make_ready(*r);
     if (r->items.empty()) return;
     start_thread(read_ahead_thread, r);
@@ -584,7 +612,7 @@ void end_read_ahead() {
         if (!a->taken && a->stage.load(std::memory_order_acquire) == 2) a->kept = Kept{};
 }
 
-void read_ahead_named(std::vector<std::string> (*host_dirs)()) {
+void read_ahead_named(AheadFolders (*host_dirs)()) {
     ReadAhead* r = new_read_ahead();
     r->host_dirs = host_dirs;
     start_thread(read_ahead_thread, r);

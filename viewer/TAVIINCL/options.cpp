@@ -199,7 +199,7 @@ std::string BUILDOPT(const std::string& defaults_stored, const std::string& init
     return options + tail;
 }
 
-std::string FINDPATH(const std::string& name) { return find_on_path(name, pf::dos::env("PATH")); }
+std::string FINDPATH(const std::string& name) { return find_on_path(name, pf::dos::path_holding(name)); }
 
 std::string find_on_path(const std::string& name, const std::string& path) {
     std::vector<std::string> entries{"", program_directory()};

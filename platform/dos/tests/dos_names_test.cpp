@@ -258,6 +258,20 @@ TEST(Names, AFolderReadAheadServesTheFirstLookWhileItsTimesShowNoChange) {
     EXPECT_TRUE(pf::dos::file_exists("C:\\LATER\\KEPT.TXT"));
 }
 
+// A folder read ahead alone is read without the folders above it: a look
+// there reads the drive's root itself and takes the folder's reading.
+TEST(Names, AFolderReadAheadAloneLeavesTheFoldersAboveIt) {
+    dostest::World w;
+    map_docs(w);
+    for (const char* dir : {"c", "c/docs"}) backdate(w.host(dir));
+    pf::dos::read_ahead(pf::dos::AheadFolders{{}, {w.host("c/docs")}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto reads = pf::dos::folder_reads();
+    EXPECT_EQ(pf::dos::to_host("C:\\DOCS\\README.TXT"), w.host("c/docs/Readme.txt"));
+    EXPECT_EQ(pf::dos::folder_reads(), reads + 1);   // the drive's root
+    pf::dos::end_read_ahead();
+}
+
 // Once the looks they were for are over, the readings ahead that no look
 // took are let go: a look after that reads the folder itself.
 TEST(Names, ReadingsAheadNoLookTookGoWhenTheLooksAreOver) {

@@ -62,6 +62,34 @@ TEST(Process, EnvironmentWithPathInDosForm) {
     EXPECT_EQ(pf::dos::env("SEVENQ_SURELY_UNSET"), "");
 }
 
+// A look for one name along PATH is given only the folders that hold an
+// entry of that DOS name, in PATH order; for what is more than one name
+// (a device, a wildcard) every folder stays.
+TEST(Process, PathOfTheFoldersHoldingAName) {
+    dostest::World w;
+    w.map('C', "c");
+    w.map('D', "d");
+    std::ofstream(w.dir("c/Tools") + "/tavi.ini") << "x";
+    w.dir("c/Empty");
+    std::ofstream(w.dir("d/Long Bin Dir") + "/Tavi.Ini.bak") << "x";   // cut form TAVI.INI
+    w.env("PATH", w.host("c/Tools") + ":" + w.host("c/Empty") + ":" + w.host("d/Long Bin Dir") + "::/not/on/any/drive");
+    const std::string all = "C:\\TOOLS;C:\\EMPTY;D:\\LONGBI~1";
+    ASSERT_EQ(pf::dos::env("PATH"), all);
+    struct Row {
+        const char* name;
+        std::string path;
+    } rows[] = {
+        {"TAVI.INI", "C:\\TOOLS;D:\\LONGBI~1"},
+        {"tavi.ini.", "C:\\TOOLS;D:\\LONGBI~1"},
+        {"OTHER.INI", ""},
+        {"NUL", all},
+        {"NUL.INI", all},
+        {"*.INI", all},
+        {"..", all},
+    };
+    for (const Row& r : rows) EXPECT_EQ(pf::dos::path_holding(r.name), r.path) << r.name;
+}
+
 // Values come in code page 437 from a UTF-8 host, as they are from any other.
 TEST(Process, EnvironmentValuesInTheCodePage) {
     dostest::World w;
