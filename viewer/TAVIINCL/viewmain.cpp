@@ -1,5 +1,7 @@
 #include "TAVIINCL/viewmain.h"
 
+#include <optional>
+
 #include "GETCOLOR/getcolor.h"
 #include "SYSLIB/syslib.h"
 #include "TAVIINCL/docfile.h"
@@ -45,15 +47,21 @@ bool dos3_or_later() {
     return major >= 3;
 }
 
-// The document is read before the screen is taken, so that the message of
-// a damaged one still reaches a redirected standard output. Below DOS 3
-// the program cannot tell its own path, so it cannot read what it carries.
-LoadedDocument document_or_end() {
-    if (!dos3_or_later()) {
+// The document, read while nothing else is shown. Below DOS 3 the program
+// cannot tell its own path, so it cannot read what it carries.
+std::optional<ReadResult> read_own_document() {
+    if (!dos3_or_later()) return std::nullopt;
+    return open_document();
+}
+
+// What the reading found is told before the screen is taken, so that the
+// message of a damaged document still reaches a redirected standard output.
+LoadedDocument document_or_end(std::optional<ReadResult> read) {
+    if (!read) {
         pf::con::print_line(kNeedsDos3Message);
         pf::end_program(255);
     }
-    ReadResult r = open_document();
+    ReadResult& r = *read;
     if (r.error.ok) return std::move(r.document);
     pf::con::print_line(damaged_document_message(r.error));
     pf::end_program(255);
@@ -84,10 +92,14 @@ void VIEWMAIN() {
     pf::con::cls();
     s.ProgramLabel = trim(patch_value(PatchProgramName));
     if (s.ProgramLabel == kBannerLabel) start_banner();
+    // The document needs nothing of the switches: it is read first, while
+    // the folders the init-file search looks in are still being read, and
+    // what it found is told after the switches' own messages.
+    std::optional<ReadResult> read = read_own_document();
     PARSESW();
     s.MessageFormat = "\\" + std::string(78, ' ') + "\\";
     screen_texts();
-    const LoadedDocument document = document_or_end();
+    const LoadedDocument document = document_or_end(std::move(read));
     // The start's looks at folders (the init file, the program's own path)
     // are over.
     pf::dos::end_read_ahead();

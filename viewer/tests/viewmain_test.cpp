@@ -439,6 +439,20 @@ const Case kCases[] = {
          EXPECT_EQ(row(1), padded("This program needs DOS 3.0 or later.", 80));
          EXPECT_FALSE(on_screen(kDamaged));
      }},
+    // The switches' own messages come first: a bad one ends the program
+    // before the document is judged, an init file not found is told before
+    // the document's damage.
+    {"ASwitchErrorComesBeforeADamagedDocument", cut_short(), no_mouse(), {"/BAD"}, esc,
+     [](int code) {
+         no_banner(code);
+         EXPECT_FALSE(on_screen(kDamaged));
+     }},
+    {"AnInitFileNotFoundIsToldBeforeADamagedDocument", cut_short(), no_mouse(), {"/INOWHERE.INI"}, esc,
+     [](int code) {
+         EXPECT_EQ(code, 255);
+         EXPECT_EQ(row(1), padded("Init file NOWHERE.INI could not be found.  Skipping.", 80));
+         EXPECT_EQ(row(2).rfind(kDamaged, 0), 0u) << row(2);
+     }},
     {"DamagedDocumentMessageReachesRedirectedOutput", cut_short(), redirected(), {}, esc,
      [](int code) {
          EXPECT_EQ(code, 255);
