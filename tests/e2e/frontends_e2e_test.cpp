@@ -48,6 +48,19 @@ protected:
         l.unset.push_back("COMSPEC");
         return l;
     }
+    // 7QGSHELL with our interpreter and a CHKDSK of this shell text first
+    // along PATH.
+    e2e::Launch WithCheckDisk(const std::string& body) const {
+        const fs::path bin = dir_ / "bin";
+        fs::create_directories(bin);
+        {
+            std::ofstream(bin / "chkdsk") << "#!/bin/sh\n" << body;
+        }
+        fs::permissions(bin / "chkdsk", fs::perms::owner_all);
+        e2e::Launch l = WithOurInterpreter("7QGSHELL");
+        l.env.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
+        return l;
+    }
     // 7QGSHELL's Check disk (Alt-C) run to the PAUSE after it.
     static bool AtPauseAfterCheckDisk(e2e::Terminal& t) {
         if (!t.wait_text("7QGUI Shell Version 1.0")) return false;
@@ -256,14 +269,7 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
 TEST_F(FrontEndE2E, APauseComesUnderTheOutputOfTheCommandBeforeIt) {
     for (bool own_cursor : {false, true}) {
         SCOPED_TRACE(own_cursor ? "alternate screen with a cursor of its own" : "one saved cursor");
-        const fs::path bin = dir_ / "bin";
-        fs::create_directories(bin);
-        {
-            std::ofstream(bin / "chkdsk") << "#!/bin/sh\necho \"first line of $1\"\necho 'second line'\n";
-        }
-        fs::permissions(bin / "chkdsk", fs::perms::owner_all);
-        e2e::Launch l = WithOurInterpreter("7QGSHELL");
-        l.env.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
+        e2e::Launch l = WithCheckDisk("echo \"first line of $1\"\necho 'second line'\n");
         l.alt_screen_cursor_of_its_own = own_cursor;
         e2e::Terminal t(l);
         ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
@@ -284,15 +290,7 @@ TEST_F(FrontEndE2E, APauseComesUnderTheOutputOfTheCommandBeforeIt) {
 // no front-end waiting for ever to draw: the output flows again, PAUSE
 // shows, and the form comes back.
 TEST_F(FrontEndE2E, ACommandThatSuspendedTheOutputLeavesItFlowing) {
-    const fs::path bin = dir_ / "bin";
-    fs::create_directories(bin);
-    {
-        std::ofstream(bin / "chkdsk") << "#!/bin/sh\necho '<checking'\nread line\n";
-    }
-    fs::permissions(bin / "chkdsk", fs::perms::owner_all);
-    e2e::Launch l = WithOurInterpreter("7QGSHELL");
-    l.env.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
-    e2e::Terminal t(l);
+    e2e::Terminal t(WithCheckDisk("echo '<checking'\nread line\n"));
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('C'));
     ASSERT_TRUE(t.wait_text("<checking")) << t.screen_text();

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -70,13 +71,19 @@ void wait_until(const std::function<bool()>& done) {
 // `pieces` one after another, the first once it reads keys (raw mode),
 // each next once the one before has been read. Returns the input it left
 // unread.
-std::string run_on_terminal(const std::string& command, const std::vector<std::string>& pieces) {
+// A new pseudo-terminal: its master's and its slave's descriptors.
+std::pair<int, int> open_terminal() {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     ::grantpt(master);
     ::unlockpt(master);
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     EXPECT_GE(slave, 0);
+    return {master, slave};
+}
+
+std::string run_on_terminal(const std::string& command, const std::vector<std::string>& pieces) {
+    const auto [master, slave] = open_terminal();
     const auto reading_keys = [&] {
         termios t{};
         return ::tcgetattr(slave, &t) == 0 && !(t.c_lflag & ICANON);
@@ -567,11 +574,7 @@ TEST_F(Shell, ThePromptReadsInTheLineModesItFoundAfterAProgramLeftThemRaw) {
     const std::string log = w.host("log");
     w.script("bin/rawer", "stty raw -echo\nkill -KILL $$\n");
     w.script("bin/probe", "stty -a | tr ' ' '\\n' | grep -x -e '-*icanon' -e '-*echo' | tr '\\n' ' ' >> '" + log + "'\n");
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ::grantpt(master);
-    ::unlockpt(master);
-    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    const auto [master, slave] = open_terminal();
     ASSERT_GE(slave, 0);
     // Typed ahead while the terminal takes lines: each line waits whole.
     const std::string typed = "probe\nrawer\nprobe\nexit\n";
