@@ -51,6 +51,7 @@ struct TtyState {
     volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t continued = 0;
+    volatile sig_atomic_t continues = 0;   // SIGCONT handlings so far
 };
 TtyState g_tty;
 
@@ -106,11 +107,14 @@ void on_end(int sig) {
     signals::end_as(sig);
 }
 
+void on_continue(int);
+
 void on_stop(int) {
     const int saved_errno = errno;
     if (g_tty.active) give_back_modes(true);
     // A session leader has no job-control shell above it that would see a
     // SIGTSTP stop (the kernel drops it for an orphaned group): stop outright.
+    const sig_atomic_t continues = g_tty.continues;
     if (g_tty.stop_outright) {
         ::raise(SIGSTOP);
     } else {
@@ -120,12 +124,18 @@ void on_stop(int) {
         sa.sa_flags = SA_RESTART;
         ::sigaction(SIGTSTP, &sa, nullptr);
     }
+    // Continued, the SIGCONT handler has run by now. Where it has not, the
+    // stop never came (the kernel drops it for a group whose parent has
+    // gone, where no job-control shell could continue it) or SIGCONT is
+    // ignored: the program goes on, so its modes and screen come back.
+    if (g_tty.continues == continues) on_continue(SIGCONT);
     errno = saved_errno;
 }
 
 void on_continue(int) {
     const int saved_errno = errno;
     if (g_tty.active) take_modes(true);
+    g_tty.continues = g_tty.continues + 1;
     g_tty.continued = 1;
     wake();
     errno = saved_errno;

@@ -235,6 +235,25 @@ TEST(PlatformE2E, CtrlZSuspendsAndResumesWithRepaint) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Ctrl-Z where no job-control shell could see the stop (the kernel drops
+// it for a group whose parent has gone): the program goes on with its
+// modes and its screen, and takes the next key at once.
+TEST(PlatformE2E, CtrlZThatCannotStopLeavesTheProgramItsTerminal) {
+    Launch l = demo({"--alt"});
+    l.args.insert(l.args.begin(), l.program);
+    l.program = e2e::program_path("orphaned_demo");
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send(keys::ctrl('z'));
+    t.send("x");
+    EXPECT_TRUE(t.wait_row(12, "key 78"));
+    EXPECT_FALSE(t.tty_canonical());
+    EXPECT_FALSE(t.tty_echo());
+    EXPECT_TRUE(t.alt_screen());
+    t.send(keys::esc());
+    EXPECT_TRUE(t.wait_for([&] { return e2e::modes_not_given_back(t).empty(); }));
+}
+
 TEST(PlatformE2E, MouseClickArrivesAsAnEventAndThePointerShows) {
     Terminal t(demo({"--mouse"}));
     ASSERT_TRUE(drawn(t));
