@@ -493,8 +493,10 @@ std::optional<std::string> FolderNames::dos_name_unlisted(const std::string& hos
 
 std::optional<std::string> FolderNames::find(const std::string& typed) {
     if (!unlisted.empty()) return find_unlisted(typed);
+    // A pinned name is handed out before any other, to the first entry
+    // (in sorted order) pinned to it: the whole naming gives the same.
+    if (auto pinned = pinned_host(typed)) return pinned;
     if (!alias_pinned_) {
-        if (auto pinned = pinned_host(typed)) return pinned;
         names::Quick q = names::quick_find_dos(hosts, typed);
         if (q.kind == names::Quick::None) q = names::quick_find_ignoring_case(hosts, typed);
         if (q.kind == names::Quick::Found) return std::string(hosts[q.index]);
@@ -509,6 +511,9 @@ std::optional<std::string> FolderNames::find(const std::string& typed) {
 
 std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name) {
     if (!unlisted.empty()) return dos_name_unlisted(host_name);
+    // The same for an entry pinned to a name no entry before it holds.
+    if (const auto p = pins.find(host_name); p != pins.end())
+        if (pinned_host(p->second) == host_name) return p->second;
     if (!alias_pinned_) {
         std::size_t at = 0;
         while (at < hosts.size() && hosts[at] != host_name) ++at;

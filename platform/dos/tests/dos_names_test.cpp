@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <thread>
 #include <sys/statfs.h>
@@ -10,6 +12,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_state.h"
 #include "platform/dos/tests/dos_world.h"
 #include "platform/pc/cp437.h"
 
@@ -127,6 +130,33 @@ TEST(Names, APinnedEntryKeepsItsNameAndTheOthersGoRoundIt) {
     EXPECT_EQ(grown.all_dos_names(), (std::vector<std::string>{"PROJEC~1", "PROJEC~2", "PROJEC~4", "PROJEC~3"}));
     EXPECT_EQ(grown.find_dos("PROJEC~3"), 3u);
     EXPECT_EQ(grown.find_dos("PROJEC~4"), 2u);
+}
+
+// A folder's own answers, asked of it one at a time, are those of the whole
+// naming also where entries are pinned to aliases and two to one name: a
+// pinned name goes to the first entry pinned to it.
+TEST(Names, PinnedNamesAnswerAsTheWholeNamingDoes) {
+    const std::vector<std::string> sorted = {"README", "project-a0", "project-a1", "project-b1", "project-b2", "readme"};
+    const std::vector<std::pair<std::string, std::string>> pins = {
+        {"project-a1", "PROJEC~3"}, {"project-b2", "PROJEC~3"}, {"readme", "README"}};
+    Folder whole(sorted);
+    for (const auto& [host, dos] : pins)
+        whole.pin(whole.find_host(host), dos);
+    const auto dos = whole.all_dos_names();
+    auto fresh = [&] {
+        pf::dos::FolderNames f;
+        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) f.hosts.add(*it);   // any order
+        f.types.assign(sorted.size(), DT_DIR);
+        for (const auto& [host, name] : pins) f.pin(host, name);
+        return f;
+    };
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_EQ(fresh().dos_name_of(sorted[i]), dos[i]) << sorted[i];
+        EXPECT_EQ(fresh().find(dos[i]), sorted[i]) << dos[i];
+    }
+    EXPECT_EQ(dos[2], "PROJEC~3");
+    EXPECT_NE(dos[4], "PROJEC~3");
+    EXPECT_EQ(dos[5], "README");
 }
 
 using dostest::backdate;
