@@ -327,7 +327,7 @@ std::string find_in(const std::string& dir, const std::string& word) {
 // The current DOS directory first, then PATH; a word with a drive or a
 // backslash is a DOS path of its own. `word` is host text.
 std::string find_program(const std::string& word) {
-    if (word.find_first_of(":\\/") != std::string::npos) {
+    if (word.find_first_of(":\\") != std::string::npos) {
         const auto host = to_host(host_to_cp437(word));
         return host && is_executable_file(*host) ? *host : "";
     }
@@ -406,16 +406,19 @@ After run_line(std::string_view line) {
         line.remove_prefix(1);
         if (!skip_blanks(line)) return After::Continue;
     }
-    const auto end = line.find_first_of(" \t");
-    const std::string word(line.substr(0, end));
-    // After the command word, one separating blank; the rest as typed.
-    std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end + 1);
-    const std::string up = ascii_upper(word);
-    if (up.size() > 4 && up.compare(0, 4, "ECHO") == 0 && std::string_view(".:/").find(up[4]) != std::string_view::npos) {
+    if (line.size() > 4 && ascii_upper(line.substr(0, 4)) == "ECHO" &&
+        std::string_view(".:/").find(line[4]) != std::string_view::npos) {
         out_host(line.substr(5));
         out_host("\n");
         return After::Continue;
     }
+    // The command word ends at a blank, or at a switch as on DOS (7QGUI/?
+    // is 7QGUI with /?). After it, one separating blank; the rest as typed.
+    const auto end = line.find_first_of(" \t/");
+    const std::string word(line.substr(0, end));
+    std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end);
+    if (!rest.empty() && rest.front() != '/') rest.remove_prefix(1);
+    const std::string up = ascii_upper(word);
     for (const auto& b : kBuiltins)
         if (up == b.name) return b.run(rest);
     const std::string program = find_program(word);

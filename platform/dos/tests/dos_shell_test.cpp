@@ -443,6 +443,21 @@ TEST_F(Shell, ArgumentsPassUnchangedExceptForGroupingQuotes) {
               "rec " + w.host("c/Work") + "<$HOME><`id`><[WORK]><*.*><two  words><a;b><>x><|y>\n");
 }
 
+// As on DOS, a switch ends the command word: 7QGUI/? is 7QGUI with /?,
+// also after a DOS path; a slash among the arguments stays where it is.
+TEST_F(Shell, ASwitchEndsTheCommandWord) {
+    w.script("bin/rec", recorder(w.host("log"), "rec"));
+    w.script("c/Work/tool", recorder(w.host("log"), "tool"));
+    EXPECT_EQ(run("rec/x y"), "");
+    EXPECT_EQ(run("REC/?"), "");
+    EXPECT_EQ(run("rec a/b /c"), "");
+    EXPECT_EQ(run("C:\\WORK\\TOOL/X"), "");
+    EXPECT_EQ(run("echo/hi"), "hi\n");
+    const std::string work = w.host("c/Work");
+    EXPECT_EQ(w.read("log"), "rec " + work + "</x><y>\nrec " + work + "</?>\nrec " + work + "<a/b></c>\ntool " + work +
+                                 "</X>\n");
+}
+
 TEST_F(Shell, EmptyCommandPromptsUntilExit) {
     w.script("bin/rec", recorder(w.host("log"), "rec"));
     const std::string out = run("", "echo one\nrec 1\nexit\necho after\n");
