@@ -112,9 +112,9 @@ void on_continue(int);
 void on_stop(int) {
     const int saved_errno = errno;
     if (g_tty.active) give_back_modes(true);
+    const sig_atomic_t continues = g_tty.continues;
     // A session leader has no job-control shell above it that would see a
     // SIGTSTP stop (the kernel drops it for an orphaned group): stop outright.
-    const sig_atomic_t continues = g_tty.continues;
     if (g_tty.stop_outright) {
         ::raise(SIGSTOP);
     } else {
