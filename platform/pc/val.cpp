@@ -105,10 +105,10 @@ double parse_decimal(const std::string& chars) {
     errno = 0;
     const double value = ::strtod_l(chars.c_str(), nullptr, c_locale);
     if (errno != ERANGE) return value;
-    // Too large or too small for a double: infinity or zero, with the sign.
-    bool negative = chars[0] == '-';
-    bool huge = chars.find("e-") == std::string::npos;
-    double magnitude = huge ? HUGE_VAL : 0.0;
+    // Too large or too small for a double, as the conversion found (an
+    // exponent's sign alone does not tell): infinity or zero, with the sign.
+    const bool negative = chars[0] == '-';
+    const double magnitude = std::fabs(value) >= 1 ? HUGE_VAL : 0.0;
     return negative ? -magnitude : magnitude;
 }
 

@@ -65,6 +65,12 @@ TEST(Val, NumbersBeyondADoubleSaturate) {
     EXPECT_LT(pf::val("-1e999"), 0);
     EXPECT_DOUBLE_EQ(pf::val("1e-999"), 0);
     EXPECT_TRUE(std::isinf(pf::val(std::string(400, '9'))));
+    // Too small whatever way it is written: no exponent, or a negative
+    // exponent on a long mantissa; and too large with a negative exponent.
+    EXPECT_DOUBLE_EQ(pf::val("0." + std::string(400, '0') + "1"), 0);
+    EXPECT_DOUBLE_EQ(pf::val("-0." + std::string(400, '0') + "1"), 0);
+    EXPECT_TRUE(std::isinf(pf::val("1" + std::string(400, '0') + "e-5")));
+    EXPECT_DOUBLE_EQ(pf::val("1e-320"), 0);
 }
 
 TEST(Val, WholeNumbersRoundHalfToEven) {
