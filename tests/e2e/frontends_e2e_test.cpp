@@ -67,6 +67,13 @@ protected:
         t.send(keys::alt('C'));
         return t.wait_text("Press any key to continue . . .");
     }
+    // A key ends 7QGSHELL's PAUSE, the form comes back, and Cancel ends it.
+    static void EndPauseAndQuit(e2e::Terminal& t) {
+        t.send("x");
+        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+        t.send(keys::alt('A'));
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
     Strings Commands() const { return recorder_.commands(); }
     bool WaitCommands(e2e::Terminal& t, std::size_t count) const { return recorder_.wait_commands(t, count); }
 
@@ -257,10 +264,7 @@ TEST_F(FrontEndE2E, PauseTakesOneKeyAfterCtrlZAndFg) {
     ASSERT_TRUE(t.wait_stopped());
     t.set_line_input();
     t.signal(SIGCONT);
-    t.send("x");
-    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-    t.send(keys::alt('A'));
-    EXPECT_EQ(t.wait_exit(), 0);
+    EndPauseAndQuit(t);
 }
 
 // The commands of a button follow one another on the screen as on DOS:
@@ -279,10 +283,7 @@ TEST_F(FrontEndE2E, APauseComesUnderTheOutputOfTheCommandBeforeIt) {
         EXPECT_EQ(first, std::make_pair(0, 0)) << t.screen_text();
         EXPECT_EQ(second, std::make_pair(1, 0)) << t.screen_text();
         EXPECT_EQ(pause, std::make_pair(2, 0)) << t.screen_text();
-        t.send("x");
-        ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-        t.send(keys::alt('A'));
-        EXPECT_EQ(t.wait_exit(), 0);
+        EndPauseAndQuit(t);
     }
 }
 
@@ -297,10 +298,7 @@ TEST_F(FrontEndE2E, ACommandThatSuspendedTheOutputLeavesItFlowing) {
     t.stop_output(true);   // as the command would, before it ends
     t.send("\r");
     ASSERT_TRUE(t.wait_text("Press any key to continue . . .")) << t.screen_text();
-    t.send("x");
-    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
-    t.send(keys::alt('A'));
-    EXPECT_EQ(t.wait_exit(), 0);
+    EndPauseAndQuit(t);
 }
 
 // Ctrl-C at our interpreter's PAUSE after a button's commands ends the
