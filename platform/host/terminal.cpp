@@ -98,12 +98,21 @@ void take_modes(bool from_handler) {
     else send_held(enter);
 }
 
+// Signal-safe: another process group holds the terminal (the shell above,
+// this program running in the background): its modes and screen are that
+// group's, not this program's to give back.
+bool terminal_held_elsewhere() {
+    const pid_t front = ::tcgetpgrp(g_tty.fd);
+    return front > 0 && front != ::getpgrp();
+}
+
 // Any signal that ends the program: the command in front is ended first,
 // then the terminal is given back, released or not (whatever part of the
 // program changed its modes), then the program ends as the signal ends it.
+// Ended in the background, it leaves the terminal as the one in front has it.
 void on_end(int sig) {
     signals::end_running_command(sig);
-    if (g_tty.opened) give_back_modes(true);
+    if (g_tty.opened && !terminal_held_elsewhere()) give_back_modes(true);
     signals::end_as(sig);
 }
 

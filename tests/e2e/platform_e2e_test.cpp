@@ -589,6 +589,30 @@ TEST(PlatformE2E, ACommandContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Ended while it runs its command in the background (Ctrl-Z, bg, kill),
+// the program leaves the terminal's modes as the shell in front has them.
+TEST(PlatformE2E, AProgramEndedInTheBackgroundLeavesTheTerminalToTheShell) {
+    TempDir dir;
+    const Launch program = demo_with_waiting_command(dir, "echo \"got $line\"\n");
+    Launch l = program;
+    l.program = "/bin/bash";
+    l.args = {"-c",
+              "set -m\n\"$0\"\nbg %1 >/dev/null\n"
+              // Stopped again once its command reads in the background.
+              "until jobs -s | grep -q .; do sleep 0.01; done\nstty -echo\nkill %1\n"
+              // A stopped job's wait ends at once until the shell sees it go on.
+              "while wait %1; [ $? -eq 148 ]; do sleep 0.01; done\n"
+              "echo \"<after $(stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e -echo)\"\nread end\n",
+              program.program};
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
+    t.send(keys::ctrl('z'));
+    ASSERT_TRUE(t.wait_text("<after ")) << t.screen_text();
+    EXPECT_NE(t.screen_text().find("<after -echo"), std::string::npos) << t.screen_text();
+    t.send("\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // A command that gave the terminal to a job of its own and ended while the
 // job held it (a shell killed while it ran a job): the program takes the
 // terminal back and reads its keys again.
