@@ -623,7 +623,10 @@ TEST(PlatformE2E, TheTerminalComesBackFromAJobOfACommandThatEnded) {
     Launch l = demo();
     l.env.emplace_back("COMSPEC", shell);
     Terminal t(l);
-    ASSERT_TRUE(command_shows(t, "<job")) << t.screen_text();
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    // Its words may be painted over in the same burst as the repaint.
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("<job") != std::string::npos; })) << t.screen_text();
     ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
     t.send("x");
     EXPECT_TRUE(t.wait_row(12, "key 78")) << t.screen_text();
