@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <cstdint>
 #include <memory>
@@ -57,11 +58,26 @@ constexpr int kFirstFile = 1;
 constexpr int kLastFile = 255;
 inline bool valid_file_number(int number) { return number >= kFirstFile && number <= kLastFile; }
 
+// The open-file records by number, made as far as the highest number used
+// (a record stays where it is while more are made).
+class OpenFiles {
+public:
+    OpenFile& operator[](int number) {
+        while (static_cast<int>(made_.size()) <= number) made_.emplace_back();
+        return made_[static_cast<std::size_t>(number)];
+    }
+    auto begin() { return made_.begin(); }
+    auto end() { return made_.end(); }
+
+private:
+    std::deque<OpenFile> made_;
+};
+
 struct DosState {
     bool loaded = false;
     std::array<std::optional<Drive>, 26> drives;
     char current = 'C';
-    std::array<OpenFile, kLastFile + 1> files;   // index = file number, 0 unused
+    OpenFiles files;   // index = file number, 0 unused
     std::string last_error;
     // The running program's DOS path once handed out; its components are
     // pinned to the names they had then, so the path leads back to the
