@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <numeric>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -113,7 +115,6 @@ bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffe
     const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     k.window = window_of(fd, sb);
-    FolderNames& out = *k.names;
     char* records = buffer.records;
     bool ok = true;
     for (;;) {
@@ -123,6 +124,10 @@ bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffe
             ok = got == 0;
             break;
         }
+        // Made once the host has answered: a reading thread's first
+        // allocation (its memory arena) then waits on no listing.
+        if (!k.names) k.names = std::make_shared<FolderNames>();
+        FolderNames& out = *k.names;
         for (ssize_t at = 0; at < got;) {
             const auto* e = reinterpret_cast<const dirent64*>(records + at);
             at += e->d_reclen;
@@ -133,6 +138,7 @@ bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffe
         }
     }
     ::close(fd);
+    if (ok && !k.names) k.names = std::make_shared<FolderNames>();
     return ok;
 }
 
@@ -156,7 +162,7 @@ bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, Li
     k.read_at = now_ns();
     k.modified = ns_of(sb.st_mtim);
     k.changed = ns_of(sb.st_ctim);
-    k.names = std::make_shared<FolderNames>();
+    k.names.reset();
     return list(host_dir, k, sb, buffer);
 }
 
@@ -190,30 +196,37 @@ struct ReadAhead {
     std::vector<std::unique_ptr<Ahead>> items;   // fixed once `ready`
     std::unordered_map<std::string, std::size_t> by_dir;
     std::vector<std::size_t> largest_first;
+    std::vector<off_t> sizes;   // by item, of those named themselves
     std::atomic<int> arrived{0};      // threads begun: the first takes the largest folders
     std::atomic<int> ready{0};        // the items are there
-    std::atomic<bool> filling{false};  // a thread makes them
-    AheadFolders (*host_dirs)() = nullptr;   // what names the folders
     std::atomic<bool> over{false};    // the start's looks are over: no more readings
     std::atomic<std::size_t> next_largest{0};
     std::atomic<std::size_t> next_in_order{0};
     std::mutex keys_lock;
-    std::map<Key, std::size_t> keys;   // the folders being read, by device and inode
+    // The folders being read, by device and inode, and their items; room
+    // for every item is made with the items, so that a reading thread
+    // allocates nothing before its first listing.
+    std::vector<std::pair<Key, std::size_t>> keys;
 };
 
 std::atomic<ReadAhead*> g_ahead{nullptr};
 
-// Reads item i, unless its folder is one another item reads.
-void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
+// Reads item i, unless its folder is one another item reads. `known` is
+// the folder's stat when the caller has just made it.
+void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer, const struct stat* known = nullptr) {
     Ahead& a = *r.items[i];
-    if (::stat(a.dir.c_str(), &a.sb) == 0 && S_ISDIR(a.sb.st_mode)) {
+    const bool there = known ? (a.sb = *known, true) : ::stat(a.dir.c_str(), &a.sb) == 0;
+    if (there && S_ISDIR(a.sb.st_mode)) {
         bool first = true;
         {
             std::lock_guard<std::mutex> hold(r.keys_lock);
-            const auto [it, fresh] = r.keys.try_emplace(Key{a.sb.st_dev, a.sb.st_ino}, i);
-            if (!fresh) {
+            const Key key{a.sb.st_dev, a.sb.st_ino};
+            const auto it = std::find_if(r.keys.begin(), r.keys.end(), [&](const auto& k) { return k.first == key; });
+            if (it != r.keys.end()) {
                 a.same_as = it->second;
                 first = false;
+            } else {
+                r.keys.emplace_back(key, i);
             }
         }
         if (first) a.ok = read_folder(a.dir, a.sb, a.kept, buffer);
@@ -267,20 +280,29 @@ void fill(ReadAhead& r, const AheadFolders& folders) {
         add_item(r, d);
         r.items[r.by_dir.at(d)]->named = true;
     }
+    // Room for what the reading threads record, made here.
+    r.largest_first.reserve(r.items.size());
+    r.sizes.assign(r.items.size(), 0);
+    r.keys.reserve(r.items.size());
 }
 
 // The largest-first order of the folders named themselves (the folders
 // above them are seldom large): their sizes as the host tells them grow
 // with the names they hold.
-void order_by_size(ReadAhead& r) {
-    std::vector<std::pair<off_t, std::size_t>> sized;
+// Their stats are kept in `stats` (by item) for the readings that follow.
+// Nothing is allocated here.
+constexpr std::size_t kKeptStats = 64;
+void order_by_size(ReadAhead& r, std::array<struct stat, kKeptStats>& stats) {
     for (std::size_t i = 0; i < r.items.size(); ++i) {
         if (!r.items[i]->named) continue;
         struct stat sb {};
-        sized.emplace_back(::stat(r.items[i]->dir.c_str(), &sb) == 0 ? sb.st_size : 0, i);
+        if (::stat(r.items[i]->dir.c_str(), &sb) != 0) sb = {};
+        if (i < kKeptStats) stats[i] = sb;
+        r.sizes[i] = sb.st_size;
+        r.largest_first.push_back(i);
     }
-    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [size, i] : sized) r.largest_first.push_back(i);
+    std::stable_sort(r.largest_first.begin(), r.largest_first.end(),
+                     [&r](std::size_t a, std::size_t b) { return r.sizes[a] > r.sizes[b]; });
 }
 
 // The items are there: the looks find them from now on.
@@ -300,13 +322,7 @@ ReadAhead* new_read_ahead() {
     return r;
 }
 
-// Whichever thread begins first names the folders; the other waits for it.
 void wait_ready(ReadAhead& r) {
-    if (r.host_dirs && !r.filling.exchange(true)) {
-        fill(r, r.host_dirs());
-        make_ready(r);
-        return;
-    }
     for (int ready = r.ready.load(std::memory_order_acquire); ready == 0; ready = r.ready.load(std::memory_order_acquire))
         r.ready.wait(0);
 }
@@ -318,14 +334,20 @@ void read_ahead_thread(ReadAhead* r) {
     ::pthread_setname_np(::pthread_self(), "read-ahead");
     const bool largest = r->arrived.fetch_add(1) == 0;
     wait_ready(*r);
-    std::unique_ptr<ListBuffer> buffer(new ListBuffer);   // not cleared: the host writes it
+    // Mapped, not allocated: no memory arena is made for the thread before
+    // its first listing. Not cleared: the host writes it.
+    void* mapped = ::mmap(nullptr, sizeof(ListBuffer), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    ListBuffer* buffer = static_cast<ListBuffer*>(mapped);
     std::size_t i = 0;
     if (largest) {
-        order_by_size(*r);
+        std::array<struct stat, kKeptStats> stats;
+        order_by_size(*r, stats);
         while (claim(*r, r->next_largest, r->largest_first.size(), [r](std::size_t n) { return r->largest_first[n]; }, i))
-            read_item(*r, i, *buffer);
+            read_item(*r, i, *buffer, i < kKeptStats ? &stats[i] : nullptr);
     }
     while (claim(*r, r->next_in_order, r->items.size(), [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
+    ::munmap(mapped, sizeof(ListBuffer));
 }
 
 // Starts a thread that takes no signal: every handler runs on the
@@ -617,10 +639,14 @@ void end_read_ahead() {
         if (!a->taken && a->stage.load(std::memory_order_acquire) == 2) a->kept = Kept{};
 }
 
+// The first thread is on its way while the folders are named here: it
+// takes some time to begin running.
 void read_ahead_named(AheadFolders (*host_dirs)()) {
     ReadAhead* r = new_read_ahead();
-    r->host_dirs = host_dirs;
     start_thread(read_ahead_thread, r);
+    fill(*r, host_dirs());
+    make_ready(*r);
+    if (r->items.empty()) return;
     start_thread(read_ahead_thread, r);
 }
 
