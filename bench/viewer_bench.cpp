@@ -13,7 +13,8 @@
 //     sharing a stem, against one with an empty PATH folder, and with the
 //     init-file search switched off.
 // Every step ends when its known content is on the screen, never after a
-// fixed sleep. Times are medians of RUNS launches.
+// fixed sleep. Times are medians of RUNS launches; the first screens, of
+// three times as many, the programs' launches taken in turn.
 //
 //   viewer_bench LESS [RUNS] [MOST]
 #include <algorithm>
@@ -207,6 +208,28 @@ Start first_screen(const Program& p, const e2e::Launch& l) {
     return s;
 }
 
+// The first screens of several programs, their launches taken in turn (a
+// round of one launch each, the order turned round each round), so that a
+// change in the machine's load falls on all of them alike.
+std::vector<Start> first_screens_in_turn(const std::vector<std::pair<const Program*, e2e::Launch>>& those, int runs) {
+    const std::size_t k = those.size();
+    std::vector<std::vector<double>> walls(k), cpus(k);
+    std::vector<bool> failed(k, false);
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::size_t at = (j + static_cast<std::size_t>(i)) % k;
+            if (failed[at]) continue;
+            const Start s = first_screen(*those[at].first, those[at].second);
+            if (s.wall < 0) failed[at] = true;
+            walls[at].push_back(s.wall);
+            cpus[at].push_back(s.cpu);
+        }
+    std::vector<Start> out(k);
+    for (std::size_t j = 0; j < k; ++j)
+        if (!failed[j]) out[j] = {median(walls[j]), median(cpus[j])};
+    return out;
+}
+
 Start first_screen_median(const Program& p, const e2e::Launch& l, int runs) {
     std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
@@ -302,6 +325,26 @@ struct Figures {
     double no_init = -1, no_init_cpu = -1;   // the init-file search switched off (TAVI=/-I)
 };
 
+// The first screens of every program for both documents, in turn.
+void measure_first_screens(const std::vector<Program>& progs, const fs::path& dir, int runs, std::vector<Figures>& f) {
+    std::vector<Program> large_progs = progs;
+    std::vector<std::pair<const Program*, e2e::Launch>> small, large;
+    for (std::size_t j = 0; j < progs.size(); ++j) {
+        const bool viewer = progs[j].name == "viewer";
+        if (viewer) large_progs[j].path = (dir / "LARGEHLP").string();
+        small.emplace_back(&progs[j], launch(progs[j], dir, viewer ? "" : "SMALL.TXT"));
+        large.emplace_back(&large_progs[j], launch(large_progs[j], dir, viewer ? "" : "LARGE.TXT"));
+    }
+    const std::vector<Start> s1 = first_screens_in_turn(small, runs);
+    const std::vector<Start> s10 = first_screens_in_turn(large, runs);
+    for (std::size_t j = 0; j < progs.size(); ++j) {
+        f[j].first_small = s1[j].wall;
+        f[j].cpu_small = s1[j].cpu;
+        f[j].first_large = s10[j].wall;
+        f[j].cpu_large = s10[j].cpu;
+    }
+}
+
 Figures measure(const Program& p, const fs::path& dir, int runs) {
     Figures f;
     const bool viewer = p.name == "viewer";
@@ -309,12 +352,6 @@ Figures measure(const Program& p, const fs::path& dir, int runs) {
     if (viewer) large_p.path = (dir / "LARGEHLP").string();
     const e2e::Launch small = launch(p, dir, viewer ? "" : "SMALL.TXT");
     const e2e::Launch large = launch(large_p, dir, viewer ? "" : "LARGE.TXT");
-    const Start s1 = first_screen_median(p, small, runs);
-    const Start s10 = first_screen_median(large_p, large, runs);
-    f.first_small = s1.wall;
-    f.cpu_small = s1.cpu;
-    f.first_large = s10.wall;
-    f.cpu_large = s10.cpu;
     f.exact = search_median(p, small, p.exact, runs, &f.peak_small);
     f.blind = search_median(p, launch(p, dir, viewer ? "" : "SMALL.TXT", true), p.blind, runs, nullptr);
     search_to_last_line(large_p, large, p.exact, &f.peak_large);
@@ -499,6 +536,8 @@ int main(int argc, char** argv) {
         std::vector<Program> progs = programs(dir, argv[1], most);
         std::vector<Figures> figures;
         for (const Program& p : progs) figures.push_back(measure(p, dir, runs));
+        // The first screens take little each: three times the launches.
+        measure_first_screens(progs, dir, 3 * runs, figures);
         print_figures(progs, figures);
         code = 0;
         for (const auto& f : figures)

@@ -189,12 +189,13 @@ std::optional<std::string> dos_below(const Drive& d, const std::string& host_abs
     for (const auto& comp : rel) {
         const std::string name = comp.string();
         if (name == ".." || name == ".") return std::nullopt;
-        const auto f = folder_names(dir);
+        FolderKey key;
+        const auto f = folder_names(dir, &key);
         if (!f) return std::nullopt;
         const auto found = f->dos_name_of(name);
         if (!found) return std::nullopt;
         const std::string dos = *found;
-        if (pin) pin_name(dir, name, dos);
+        if (pin) pin_name(key, name, dos);
         if (!out.empty()) out += '\\';
         out += dos;
         dir = join_host(dir, name);

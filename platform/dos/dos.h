@@ -156,6 +156,8 @@ int open(int number, std::string_view dos_name, Mode mode);   // an Error
 bool is_open(int number);
 // Binary reads and writes at the file's position (0-based here).
 std::int64_t read(int number, void* buffer, std::int64_t count);   // bytes read, -1 on error
+// The same from a position (from 0), the file's own position left as it was.
+std::int64_t read_at(int number, std::int64_t position, void* buffer, std::int64_t count);
 int write(int number, std::string_view bytes);                       // an Error
 bool seek(int number, std::int64_t offset);                          // 0-based
 std::int64_t tell(int number);

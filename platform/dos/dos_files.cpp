@@ -327,6 +327,22 @@ std::int64_t read(int number, void* buffer, std::int64_t count) {
     return total;
 }
 
+std::int64_t read_at(int number, std::int64_t position, void* buffer, std::int64_t count) {
+    OpenFile* f = open_file(number);
+    if (!f || count < 0 || position < 0) return -1;
+    if (f->kind != OpenFile::Kind::Host) return 0;
+    auto* out = static_cast<char*>(buffer);
+    std::int64_t total = 0;
+    while (total < count) {
+        const ssize_t n = ::pread(f->fd, out + total, static_cast<std::size_t>(count - total), position + total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
+
 int write(int number, std::string_view bytes) {
     OpenFile* f = open_file(number);
     if (!f) return fail(BadFileNumber, "");

@@ -54,7 +54,7 @@ std::int64_t now_ns() {
 
 // A folder is known by its device and inode, so /bin and /usr/bin through
 // a link are one folder, read once.
-using Key = std::pair<dev_t, ino_t>;
+using Key = FolderKey;
 
 struct Kept {
     std::int64_t modified = 0;    // the directory's modification and change times
@@ -572,11 +572,12 @@ std::shared_ptr<FolderNames> unlisted_names(const std::string& host_dir, const K
 
 }  // namespace
 
-std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
+std::shared_ptr<FolderNames> folder_names(const std::string& host_dir, FolderKey* key_out) {
     Cache& c = cache();
     struct stat sb {};
     const auto key = key_of(host_dir, sb);
     if (!key) return nullptr;
+    if (key_out) *key_out = *key;
     const bool utf8 = host_text_is_utf8();
     if (auto it = c.folders.find(*key); it != c.folders.end() && trusted(it->second, sb, utf8)) {
         it->second.used = ++c.clock;
@@ -602,13 +603,15 @@ std::shared_ptr<FolderNames> folder_names(const std::string& host_dir) {
     return c.folders.emplace(*key, std::move(k)).first->second.names;
 }
 
-void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name) {
+void pin_name(const FolderKey& key, const std::string& host_name, const std::string& dos_name) {
     Cache& c = cache();
+    c.pins[key][host_name] = dos_name;
+    if (auto it = c.folders.find(key); it != c.folders.end()) it->second.names->pin(host_name, dos_name);
+}
+
+void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name) {
     struct stat sb {};
-    const auto key = key_of(host_dir, sb);
-    if (!key) return;
-    c.pins[*key][host_name] = dos_name;
-    if (auto it = c.folders.find(*key); it != c.folders.end()) it->second.names->pin(host_name, dos_name);
+    if (const auto key = key_of(host_dir, sb)) pin_name(*key, host_name, dos_name);
 }
 
 void clear_pins() {

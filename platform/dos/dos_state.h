@@ -153,9 +153,13 @@ private:
 };
 // The names of a host directory as it is now: read in one pass and kept
 // while its times show no change. nullptr when it cannot be read.
-std::shared_ptr<FolderNames> folder_names(const std::string& host_dir);
+// A folder by device and inode.
+using FolderKey = std::pair<dev_t, ino_t>;
+// `key`, when given, gets the folder's device and inode.
+std::shared_ptr<FolderNames> folder_names(const std::string& host_dir, FolderKey* key = nullptr);
 // Keeps an entry's DOS name from now on (see DosState::program_dos).
 void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name);
+void pin_name(const FolderKey& folder, const std::string& host_name, const std::string& dos_name);
 void clear_pins();
 // Opening a host file for writing so that a write that does not finish
 // can be undone (Output and Append; dos_replace.cpp). `r` is an Entry or a

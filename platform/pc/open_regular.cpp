@@ -21,7 +21,9 @@ int open_regular(const std::string& host, int flags, mode_t mode) {
         errno = EACCES;
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The status flags asked for, without O_NONBLOCK (the rest of `flags`
+    // is not a status flag and is left as it is).
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 

@@ -54,7 +54,14 @@ TEST_F(Files, OutputAppendInputAndBinaryByNumber) {
     pf::dos::close(1);
     ASSERT_EQ(pf::dos::open(3, "c:\\docs\\out", Mode::Input), pf::dos::Ok);
     EXPECT_EQ(pf::dos::length(3), 11);
+    // A read at a position leaves the file's own position where it was.
+    char at[8] = {};
+    EXPECT_EQ(pf::dos::read_at(3, 2, at, 4), 4);
+    EXPECT_STREQ(at, "llo ");
+    EXPECT_EQ(pf::dos::read_at(3, 9, at, 8), 2);
+    EXPECT_EQ(pf::dos::read_at(1, 0, at, 1), -1);   // not open
     ASSERT_TRUE(pf::dos::seek(3, 6));
+    EXPECT_EQ(pf::dos::read_at(3, 0, at, 1), 1);
     char buf[16] = {};
     EXPECT_EQ(pf::dos::read(3, buf, 16), 5);
     EXPECT_STREQ(buf, "world");
