@@ -1,22 +1,136 @@
 #include "platform/host/term_info.h"
 
-#include <curses.h>
-#include <term.h>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/pc/open_regular.h"
 
 namespace pf::term {
 
-Description terminal_description(int fd) {
+namespace {
+
+// The compiled description's header: six little-endian 16-bit numbers.
+constexpr int kLegacyMagic = 0432;    // numbers of 16 bits
+constexpr int kWideMagic = 01036;     // numbers of 32 bits
+constexpr std::size_t kHeaderBytes = 12;
+// Where the two capabilities stand in the standard order.
+constexpr std::size_t kMaxColours = 13;   // the number "colors"
+constexpr std::size_t kKeyMouse = 355;    // the string "kmous"
+// A description is a few kilobytes; a larger file is no description.
+constexpr std::size_t kMostBytes = 64 * 1024;
+
+int u16(std::string_view b, std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+std::int16_t s16(std::string_view b, std::size_t at) { return static_cast<std::int16_t>(u16(b, at)); }
+std::int32_t s32(std::string_view b, std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(u16(b, at)) |
+                                     static_cast<std::uint32_t>(u16(b, at + 2)) << 16);
+}
+
+// The file's bytes, at most kMostBytes of a regular file; empty when there
+// is none.
+std::string file_bytes(const std::string& path) {
+    const int fd = pf::open_regular(path, O_RDONLY);
+    if (fd < 0) return {};
+    std::string bytes(kMostBytes + 1, '\0');
+    std::size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
+        if (n < 0) {
+            got = 0;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got > kMostBytes ? 0 : got);
+    return bytes;
+}
+
+std::string env_or_empty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+}  // namespace
+
+std::optional<Description> parse_description(std::string_view b) {
+    if (b.size() < kHeaderBytes) return std::nullopt;
+    const int magic = u16(b, 0);
+    if (magic != kLegacyMagic && magic != kWideMagic) return std::nullopt;
+    const std::size_t names = static_cast<std::size_t>(u16(b, 2));
+    const std::size_t bools = static_cast<std::size_t>(u16(b, 4));
+    const std::size_t nums = static_cast<std::size_t>(u16(b, 6));
+    const std::size_t strs = static_cast<std::size_t>(u16(b, 8));
+    const std::size_t table = static_cast<std::size_t>(u16(b, 10));
+    const std::size_t num_bytes = magic == kWideMagic ? 4 : 2;
+    std::size_t at = kHeaderBytes + names + bools;
+    if (at % 2) ++at;   // the numbers start on an even byte
+    const std::size_t numbers_at = at;
+    const std::size_t strings_at = numbers_at + nums * num_bytes;
+    const std::size_t table_at = strings_at + strs * 2;
+    if (table_at + table > b.size()) return std::nullopt;
+
     Description d;
-    int err = 0;
-    if (setupterm(nullptr, fd, &err) != OK) return d;
-    char mouse_key[] = "kmous";
-    const char* s = tigetstr(mouse_key);
-    d.mouse = s != nullptr && s != reinterpret_cast<char*>(-1) && *s != '\0';
-    char colours[] = "colors";
-    const int n = tigetnum(colours);
-    d.colours = n > 0 ? n : 0;
-    del_curterm(cur_term);
+    if (kMaxColours < nums) {
+        const std::int32_t n = num_bytes == 4 ? s32(b, numbers_at + kMaxColours * 4)
+                                              : s16(b, numbers_at + kMaxColours * 2);
+        d.colours = n > 0 ? n : 0;   // -1 absent, -2 cancelled
+    }
+    if (kKeyMouse < strs) {
+        const std::int16_t offset = s16(b, strings_at + kKeyMouse * 2);
+        d.mouse = offset >= 0 && static_cast<std::size_t>(offset) < table && b[table_at + offset] != '\0';
+    }
     return d;
+}
+
+std::vector<std::string> description_folders(const std::string& terminfo, const std::string& home,
+                                             const std::string& terminfo_dirs) {
+    constexpr const char* kSystem = "/usr/share/terminfo";
+    std::vector<std::string> out;
+    if (!terminfo.empty()) out.push_back(terminfo);
+    if (!home.empty()) out.push_back(home + "/.terminfo");
+    if (!terminfo_dirs.empty()) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t colon = terminfo_dirs.find(':', from);
+            const std::string dir = terminfo_dirs.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+            out.push_back(dir.empty() ? kSystem : dir);
+            if (colon == std::string::npos) break;
+            from = colon + 1;
+        }
+    }
+    for (const char* dir : {"/etc/terminfo", "/lib/terminfo", kSystem}) out.push_back(dir);
+    return out;
+}
+
+std::optional<Description> find_description(const std::string& name, const std::vector<std::string>& folders) {
+    // A name that could lead out of the folders names no terminal.
+    if (name.empty() || name.size() > 128 || name.find('/') != std::string::npos || name == "." || name == "..")
+        return std::nullopt;
+    static constexpr char kHex[] = "0123456789abcdef";
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    const std::string by_letter = std::string(1, name[0]) + "/" + name;
+    const std::string by_hex = std::string{kHex[first >> 4], kHex[first & 15]} + "/" + name;
+    for (const std::string& dir : folders)
+        for (const std::string* sub : {&by_letter, &by_hex}) {
+            const std::string bytes = file_bytes(dir + "/" + *sub);
+            if (bytes.empty()) continue;
+            if (auto d = parse_description(bytes)) return d;
+        }
+    return std::nullopt;
+}
+
+Description terminal_description(int) {
+    const auto d = find_description(
+        env_or_empty("TERM"),
+        description_folders(env_or_empty("TERMINFO"), env_or_empty("HOME"), env_or_empty("TERMINFO_DIRS")));
+    return d ? *d : Description{};
 }
 
 }  // namespace pf::term

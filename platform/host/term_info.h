@@ -1,6 +1,11 @@
-// What the terminal's description (terminfo) says about it. Kept apart:
-// the terminfo headers define macros that clash with ordinary names.
+// What the terminal's description (its compiled terminfo entry) says about
+// it: read straight from the file, as the program needs two of its values.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace pf::term {
 
@@ -9,7 +14,18 @@ struct Description {
     int colours = 0;      // the number of colours it declares (its number colors), 0 when none
 };
 
-// The terminal's description, loaded once; all false and 0 when there is none.
+// The two values of a compiled entry (16- or 32-bit numbers); nullopt
+// when the bytes are not one.
+std::optional<Description> parse_description(std::string_view bytes);
+// The folders that may hold the entries, in the order they are searched:
+// $TERMINFO, ~/.terminfo, each of $TERMINFO_DIRS (an empty one the
+// system's), then /etc/terminfo, /lib/terminfo, /usr/share/terminfo.
+std::vector<std::string> description_folders(const std::string& terminfo, const std::string& home,
+                                             const std::string& terminfo_dirs);
+// The entry of the terminal `name` in the first of the folders that holds
+// one (under its first letter, or that letter in hexadecimal).
+std::optional<Description> find_description(const std::string& name, const std::vector<std::string>& folders);
+// The terminal's description, for TERM; all false and 0 when there is none.
 Description terminal_description(int fd);
 
 }  // namespace pf::term
