@@ -128,6 +128,11 @@ bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffe
         // allocation (its memory arena) then waits on no listing.
         if (!k.names) k.names = std::make_shared<FolderNames>();
         FolderNames& out = *k.names;
+        // A record is its name and some 20 bytes: room for as many names as
+        // the records can hold, made at once.
+        const std::size_t most = static_cast<std::size_t>(got) / 24 + 1;
+        out.hosts.reserve(most, static_cast<std::size_t>(got));
+        out.types.reserve(out.types.size() + most);
         for (ssize_t at = 0; at < got;) {
             const auto* e = reinterpret_cast<const dirent64*>(records + at);
             at += e->d_reclen;

@@ -91,6 +91,11 @@ public:
         starts_.push_back(bytes_.size());
         bytes_.append(name);
     }
+    // Room for `names` more names of `bytes` bytes in all.
+    void reserve(std::size_t names, std::size_t bytes) {
+        starts_.reserve(starts_.size() + names);
+        bytes_.reserve(bytes_.size() + bytes);
+    }
     std::size_t size() const { return starts_.size(); }
     std::string_view operator[](std::size_t i) const {
         const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : bytes_.size();

@@ -58,14 +58,6 @@ ColourDepth colour_depth(int terminfo_colours, const char* colorterm) {
     return terminfo_colours >= 256 ? ColourDepth::Indexed256 : ColourDepth::Ansi16;
 }
 
-Colours colours_of(std::uint8_t attr, bool blink_mode) {
-    Colours c;
-    c.fg = attr & 0x0F;
-    c.bg = blink_mode ? (attr >> 4) & 0x07 : (attr >> 4) & 0x0F;
-    c.blink = blink_mode && (attr & 0x80) != 0;
-    return c;
-}
-
 int ansi_index(int pc_colour) {
     const int low = ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
     return (pc_colour & 8) | low;

@@ -23,7 +23,14 @@ enum class ColourDepth { Ansi16, Indexed256, Direct };
 // has 256 colours or more, else the 16.
 ColourDepth colour_depth(int terminfo_colours, const char* colorterm);
 
-Colours colours_of(std::uint8_t attr, bool blink_mode);
+// The colours of a PC attribute byte (in blink mode its high bit blinks).
+inline Colours colours_of(std::uint8_t attr, bool blink_mode) {
+    Colours c;
+    c.fg = attr & 0x0F;
+    c.bg = blink_mode ? (attr >> 4) & 0x07 : (attr >> 4) & 0x0F;
+    c.blink = blink_mode && (attr & 0x80) != 0;
+    return c;
+}
 // The terminal's colour index for a PC colour: the two orders of red and
 // blue differ (PC 1 is blue, the terminal's 1 is red).
 int ansi_index(int pc_colour);

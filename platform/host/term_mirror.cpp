@@ -76,6 +76,9 @@ std::string Mirror::update(const Screen& screen, const View& view) {
         cursor_state_ = -1;
         valid_ = true;
     }
+    // A whole frame is a few bytes a cell: room for one at once.
+    out.reserve(out.size() + static_cast<std::size_t>(rows) * cols * 3);
+    const bool blink = screen.blink();
     std::vector<Shown> row(static_cast<std::size_t>(cols));
     for (int r = 0; r < rows; ++r) {
         const int srow = r + view.first_row;
@@ -86,7 +89,7 @@ std::string Mirror::update(const Screen& screen, const View& view) {
             Shown& want = row[static_cast<std::size_t>(c)];
             want.ch = screen.glyph_loaded(cell.ch) ? block_for_glyph(screen.glyph(cell.ch))
                                                    : cp437_to_unicode(cell.ch);
-            want.colours = colours_of(attr, screen.blink());
+            want.colours = colours_of(attr, blink);
         }
         Shown* have = &shown_[static_cast<std::size_t>(r) * cols];
         for (int c = 0; c < cols; ++c) {
