@@ -185,6 +185,13 @@ AppendedBytes appended_in(std::string_view bytes) {
         out.assign(bytes.substr(static_cast<std::size_t>(at), count));
         return true;
     };
+    a.read_into = [bytes](std::int64_t at, std::size_t count, char* out) {
+        if (at < 0 || static_cast<std::uint64_t>(at) > bytes.size() ||
+            count > bytes.size() - static_cast<std::size_t>(at))
+            return false;
+        bytes.copy(out, count, static_cast<std::size_t>(at));
+        return true;
+    };
     return a;
 }
 
@@ -236,6 +243,12 @@ LogoRuns split_logo_runs(std::string_view runs) {
 
 namespace {
 
+// The offsets behind the header, read into `stored_bytes` (the table's own
+// memory, sized) and made the table's entries.
+DocumentError read_entries(const AppendedBytes& appended, std::int64_t at, std::int64_t image_end,
+                           std::int64_t header_length, const std::string& head, char* stored_bytes,
+                           LoadedDocument& d);
+
 // The DocumentHeader and the offsets, from `at` within the appended part.
 // The header's length field is not used: the line count says how many
 // offsets follow.
@@ -248,10 +261,30 @@ DocumentError read_header(const AppendedBytes& appended, std::int64_t at, std::i
     if (n < 0 || n > kMaxDocumentLines) return fail("The document's line count is out of range.");
     const std::int64_t offsets_size = 4 * (static_cast<std::int64_t>(n) + 1);
     const std::int64_t header_length = kDocumentHeaderHead + offsets_size;
-    std::string offsets;
-    if (appended.size - at < header_length ||
-        !appended.read(at + kDocumentHeaderHead, static_cast<std::size_t>(offsets_size), offsets))
-        return fail("The line offsets are cut short.");
+    if (appended.size - at < header_length) return fail("The line offsets are cut short.");
+    // The stored offsets are read into the table's own memory and made
+    // entries in place; a document found damaged keeps no table.
+    d.line_ends.assign(static_cast<std::size_t>(n) + 1, 0);
+    char* const stored_bytes = reinterpret_cast<char*>(d.line_ends.data());
+    const DocumentError error = read_entries(appended, at, image_end, header_length, head, stored_bytes, d);
+    if (!error.ok) d.line_ends.clear();
+    return error;
+}
+
+DocumentError read_entries(const AppendedBytes& appended, std::int64_t at, std::int64_t image_end,
+                           std::int64_t header_length, const std::string& head, char* stored_bytes, LoadedDocument& d) {
+    const std::int64_t offsets_size = header_length - kDocumentHeaderHead;
+    const std::int16_t n = static_cast<std::int16_t>(d.line_ends.size() - 1);
+    if (appended.read_into) {
+        if (!appended.read_into(at + kDocumentHeaderHead, static_cast<std::size_t>(offsets_size), stored_bytes))
+            return fail("The line offsets are cut short.");
+    } else {
+        std::string offsets;
+        if (!appended.read(at + kDocumentHeaderHead, static_cast<std::size_t>(offsets_size), offsets))
+            return fail("The line offsets are cut short.");
+        offsets.copy(stored_bytes, offsets.size());
+    }
+    const std::string_view offsets(stored_bytes, static_cast<std::size_t>(offsets_size));
 
     std::string term = head.substr(10, 2);
     while (!term.empty() && term.back() == ' ') term.pop_back();
@@ -269,13 +302,12 @@ DocumentError read_header(const AppendedBytes& appended, std::int64_t at, std::i
         return fail("The document's widest line is out of range.");
 
     std::int64_t previous = 0;
-    d.line_ends.reserve(static_cast<std::size_t>(n) + 1);
     for (std::size_t k = 0; k <= static_cast<std::size_t>(n); ++k) {
-        const std::int64_t stored = get_i32(offsets, 4 * k);
+        const std::int64_t stored = get_i32(offsets, 4 * k);   // read before its place is written
         const bool good = k == 0 ? stored == 1 - tl : stored >= previous + tl;
         if (!good) return fail("The line offsets are out of order.");
         previous = stored;
-        d.line_ends.push_back(static_cast<std::int32_t>(stored + text_start));
+        d.line_ends[k] = static_cast<std::int32_t>(stored + text_start);
     }
     if (previous + tl - 1 > text_length) return fail("The document text is cut short.");
     return {};

@@ -126,6 +126,9 @@ EncodeResult encode_document(const DocumentSource& source);
 struct AppendedBytes {
     std::int64_t size = 0;
     std::function<bool(std::int64_t at, std::size_t count, std::string& out)> read;
+    // The same into memory of the caller's (the line-end table is read
+    // straight into its place); without it `read` serves.
+    std::function<bool(std::int64_t at, std::size_t count, char* out)> read_into;
 };
 // Over bytes in memory.
 AppendedBytes appended_in(std::string_view bytes);

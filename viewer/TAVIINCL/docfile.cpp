@@ -20,6 +20,10 @@ std::optional<ProgramPart> appended_part(int file_number) {
         out = read_at(file_number, base + at + 1, static_cast<std::int64_t>(count));
         return out.size() == count;
     };
+    part.bytes.read_into = [file_number, base](std::int64_t at, std::size_t count, char* out) {
+        const auto want = static_cast<std::int64_t>(count);
+        return at >= 0 && pf::dos::read_at(file_number, base + at, out, want) == want;
+    };
     return part;
 }
 

@@ -183,7 +183,9 @@ TEST(Document, DamagedFieldsAreRefused) {
         std::string field;
         if (c.bits == 32) put_u32(field, c.value); else put_u16(field, static_cast<std::uint16_t>(c.value));
         bytes.replace(c.at, field.size(), field);
-        EXPECT_FALSE(read_document(bytes, 0).error.ok) << c.what;
+        const ReadResult r = read_document(bytes, 0);
+        EXPECT_FALSE(r.error.ok) << c.what;
+        EXPECT_TRUE(r.document.line_ends.empty()) << c.what;   // a damaged document keeps no table
     }
     EXPECT_TRUE(read_document(good, 0).error.ok);
 }
