@@ -392,6 +392,15 @@ Launch demo_with_waiting_command(TempDir& dir, const std::string& after) {
     return l;
 }
 
+// `program` started by a job-control shell (bash -c with set -m), which
+// then runs `after` (lines of shell; %1 is the program).
+Launch under_job_control(const Launch& program, const std::string& after) {
+    Launch l = program;
+    l.program = "/bin/bash";
+    l.args = {"-c", "set -m\n\"$0\"\n" + after, program.program};
+    return l;
+}
+
 TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
     TempDir dir;
     Launch l = demo_with_waiting_command(dir, "echo 'not interrupted'\n");
@@ -566,13 +575,9 @@ TEST(PlatformE2E, EndingSignalEndsTheRunningCommandFirst) {
 // fg gives both the terminal back.
 TEST(PlatformE2E, ACommandContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
     TempDir dir;
-    const Launch program = demo_with_waiting_command(dir, "echo \"got $line\"\n");
-    Launch l = program;
-    l.program = "/bin/bash";
-    l.args = {"-c",
-              "set -m\n\"$0\"\nbg %1\necho '<shell reads'\nread reply\necho \"<shell got $reply\"\n"
-              "fg %1 >/dev/null\necho \"<program ended $?\"\nread end\n",
-              program.program};
+    const Launch l = under_job_control(demo_with_waiting_command(dir, "echo \"got $line\"\n"),
+                                       "bg %1\necho '<shell reads'\nread reply\necho \"<shell got $reply\"\n"
+                                       "fg %1 >/dev/null\necho \"<program ended $?\"\nread end\n");
     Terminal t(l);
     ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('z'));
@@ -593,17 +598,13 @@ TEST(PlatformE2E, ACommandContinuedInTheBackgroundLeavesTheTerminalToTheShell) {
 // the program leaves the terminal's modes as the shell in front has them.
 TEST(PlatformE2E, AProgramEndedInTheBackgroundLeavesTheTerminalToTheShell) {
     TempDir dir;
-    const Launch program = demo_with_waiting_command(dir, "echo \"got $line\"\n");
-    Launch l = program;
-    l.program = "/bin/bash";
-    l.args = {"-c",
-              "set -m\n\"$0\"\nbg %1 >/dev/null\n"
+    const Launch l = under_job_control(demo_with_waiting_command(dir, "echo \"got $line\"\n"),
+              "bg %1 >/dev/null\n"
               // Stopped again once its command reads in the background.
               "until jobs -s | grep -q .; do sleep 0.01; done\nstty -echo\nkill %1\n"
               // A stopped job's wait ends at once until the shell sees it go on.
               "while wait %1; [ $? -eq 148 ]; do sleep 0.01; done\n"
-              "echo \"<after $(stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e -echo)\"\nread end\n",
-              program.program};
+              "echo \"<after $(stty -a | tr ' ;' '\\n\\n' | grep -x -e echo -e -echo)\"\nread end\n");
     Terminal t(l);
     ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('z'));
