@@ -52,10 +52,15 @@ void append_colour(std::string& out, int base, int pc, ColourDepth depth) {
 
 }  // namespace
 
+// COLORTERM is inherited by whatever runs below the terminal that set it
+// (GNU screen, a console login, a terminal of 8 colours): it upgrades only
+// a terminal whose description already has the 256-colour palette.
 ColourDepth colour_depth(int terminfo_colours, const char* colorterm) {
+    constexpr int kDirectColours = 1 << 24;   // a direct-colour description's count
+    if (terminfo_colours >= kDirectColours) return ColourDepth::Direct;
+    if (terminfo_colours < 256) return ColourDepth::Ansi16;
     const std::string_view ct = colorterm ? colorterm : "";
-    if (ct == "truecolor" || ct == "24bit") return ColourDepth::Direct;
-    return terminfo_colours >= 256 ? ColourDepth::Indexed256 : ColourDepth::Ansi16;
+    return ct == "truecolor" || ct == "24bit" ? ColourDepth::Direct : ColourDepth::Indexed256;
 }
 
 int ansi_index(int pc_colour) {

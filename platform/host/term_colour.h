@@ -18,9 +18,9 @@ struct Colours {
 // itself), the nearest of the 256-colour palette, or red, green and blue.
 enum class ColourDepth { Ansi16, Indexed256, Direct };
 
-// What the terminal can show: direct colour where COLORTERM says so
-// ("truecolor" or "24bit"), the 256-colour palette where its description
-// has 256 colours or more, else the 16.
+// What the terminal can show: direct colour where its description has
+// 2^24 colours, or 256 or more and COLORTERM says so ("truecolor" or
+// "24bit"); the 256-colour palette where it has 256 or more; else the 16.
 ColourDepth colour_depth(int terminfo_colours, const char* colorterm);
 
 // The colours of a PC attribute byte (in blink mode its high bit blinks).

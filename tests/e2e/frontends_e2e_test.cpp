@@ -115,15 +115,19 @@ TEST_F(FrontEndE2E, AccessKeyLettersInTheVgaColours) {
         long rgb;    // the VGA's value
     };
     const Shade red = {124, 0xAA0000}, light_grey = {248, 0xAAAAAA}, light_cyan = {87, 0x55FFFF};
+    enum Depth { Palette, Direct, Sixteen };
     struct Case {
         const char* name;
         const char* term;
         const char* colorterm;
+        Depth depth;
     };
     const Case cases[] = {
-        {"256 colours", "xterm-256color", nullptr},
-        {"direct colour", "xterm-256color", "truecolor"},
-        {"16 colours", "xterm", nullptr},
+        {"256 colours", "xterm-256color", nullptr, Palette},
+        {"direct colour", "xterm-256color", "truecolor", Direct},
+        {"16 colours", "xterm", nullptr, Sixteen},
+        // COLORTERM inherited by a terminal of 8 colours (GNU screen's "screen").
+        {"truecolor under an 8-colour terminal", "screen", "truecolor", Sixteen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,10 +143,10 @@ TEST_F(FrontEndE2E, AccessKeyLettersInTheVgaColours) {
         const auto expect_key = [&](const Shade& back, int pc_back) {
             const e2e::ScreenCell k = t.cell(row, col);
             EXPECT_EQ(k.text, "H");
-            if (std::string(c.name) == "256 colours") {
+            if (c.depth == Palette) {
                 EXPECT_EQ(k.fg_index, red.index);
                 EXPECT_EQ(k.bg_index, back.index);
-            } else if (c.colorterm) {
+            } else if (c.depth == Direct) {
                 EXPECT_EQ(k.fg_rgb, red.rgb);
                 EXPECT_EQ(k.bg_rgb, back.rgb);
             } else {

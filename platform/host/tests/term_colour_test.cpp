@@ -60,9 +60,12 @@ TEST(TermColour, DepthFromTheDescriptionAndColorterm) {
     const Case cases[] = {
         {8, nullptr, ColourDepth::Ansi16},        {16, "", ColourDepth::Ansi16},
         {88, nullptr, ColourDepth::Ansi16},       {256, nullptr, ColourDepth::Indexed256},
-        {0x1000000, "", ColourDepth::Indexed256}, {8, "truecolor", ColourDepth::Direct},
-        {256, "24bit", ColourDepth::Direct},      {256, "yes", ColourDepth::Indexed256},
-        {0, "truecolour", ColourDepth::Ansi16},
+        {0x1000000, "", ColourDepth::Direct},     {0x1000000, nullptr, ColourDepth::Direct},
+        {256, "truecolor", ColourDepth::Direct},  {256, "24bit", ColourDepth::Direct},
+        {256, "yes", ColourDepth::Indexed256},    {0, "truecolour", ColourDepth::Ansi16},
+        // Inherited by a terminal of fewer colours, or one with no description.
+        {8, "truecolor", ColourDepth::Ansi16},    {16, "24bit", ColourDepth::Ansi16},
+        {0, "truecolor", ColourDepth::Ansi16},    {88, "truecolor", ColourDepth::Ansi16},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pf::term::colour_depth(c.colours, c.colorterm), c.want)
