@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/pc/open_regular.h"
@@ -36,6 +37,9 @@ std::int32_t s32(std::string_view b, std::size_t at) {
 // The file's bytes, at most kMostBytes of a regular file; empty when there
 // is none.
 std::string file_bytes(const std::string& path) {
+    // Most of the places looked at hold nothing: one call says so.
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return {};
     const int fd = pf::open_regular(path, O_RDONLY);
     if (fd < 0) return {};
     std::string bytes(kMostBytes + 1, '\0');
