@@ -80,6 +80,27 @@ constexpr std::array<LetterRow, 4> kRxvtCtrl = {{
     {'a', Key::Up}, {'b', Key::Down}, {'c', Key::Right}, {'d', Key::Left},
 }};
 
+// The keypad in application mode: SS3 with a letter per key.
+struct KeypadRow {
+    char letter;
+    char key;
+};
+constexpr std::array<KeypadRow, 17> kKeypad = {{
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
+    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
+    {'n', '.'}, {'o', '/'}, {'X', '='},
+}};
+
+// Alt with the other keys of the main block: the enhanced keyboard's codes.
+struct AltRow {
+    char c;
+    int scan;
+};
+constexpr std::array<AltRow, 14> kAltOther = {{
+    {'-', 130}, {'=', 131}, {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41},
+    {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53}, {'\r', 28}, {'\t', 165}, {'\x7f', 14},
+}};
+
 // Modifier bits as xterm numbers them (its parameter minus 1).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 
@@ -159,8 +180,9 @@ struct MouseParse {
     }
     static Step x10(KeyDecoder& d, std::string_view three) {
         const int cb = static_cast<unsigned char>(three[0]) - 32;
-        const int col = static_cast<unsigned char>(three[1]) - 33;
-        const int row = static_cast<unsigned char>(three[2]) - 33;
+        if (cb < 0 || (cb & kNotAButton)) return {};
+        const int col = x10_coordinate(three[1]);
+        const int row = x10_coordinate(three[2]);
         const bool release = (cb & 3) == 3 && !(cb & 32);
         if (release) {
             d.left_ = d.right_ = false;
@@ -170,8 +192,17 @@ struct MouseParse {
     }
 
 private:
+    // The wheel (64..127) and the extra buttons (128 on): no PC mouse has them.
+    static constexpr int kNotAButton = 64 | 128;
+    // A byte below 33 is a cell the form cannot number (xterm sends 0 past
+    // column or row 223): beyond the screen, not its first cell.
+    static int x10_coordinate(char byte) {
+        const int c = static_cast<unsigned char>(byte);
+        return c < 33 ? kBeyond : c - 33;
+    }
+    static constexpr int kBeyond = 100000;
     static Step report(KeyDecoder& d, int code, bool press, int row, int col) {
-        if (code & 64) return {};   // the wheel: no PC mouse has one
+        if (code < 0 || (code & kNotAButton)) return {};
         const int button = code & 3;
         const bool motion = (code & 32) != 0;
         if (motion && button == 3) {
@@ -199,6 +230,69 @@ private:
 
 namespace {
 
+// Alt with a letter or a digit gives its PC code, and Alt with the other
+// keys of the main block the enhanced keyboard's code; "" for the rest.
+std::string alt_key(char c) {
+    if (const int scan = scan::alt_letter(c)) return kb::ext(scan);
+    if (const int scan = scan::alt_digit(c)) return kb::ext(scan);
+    for (const AltRow& r : kAltOther)
+        if (r.c == c) return kb::ext(r.scan);
+    return "";
+}
+
+// A key the terminal tells by its character and modifiers (xterm's
+// modifyOtherKeys, CSI 27;m;k ~, and the kitty keyboard protocol, CSI k;m u):
+// the key text the PC keyboard gives for the same keys. `shifted` is the
+// character Shift made of it, where the terminal tells it (0 otherwise).
+std::string char_key(int ch, int shifted, int mods) {
+    if (ch == 13) ch = '\r';
+    if (ch == 8) ch = 0x7F;
+    if (ch == 9 && (mods & kShift) && !(mods & (kCtrl | kAlt))) return kb::ext(15);
+    if (ch == 9 && (mods & kCtrl)) return kb::ext(148);
+    if (mods & kAlt) {
+        if (ch > 0 && ch < 128) return alt_key(static_cast<char>(ch));
+        return "";
+    }
+    if (ch == 27 || ch == '\r' || ch == 9) return std::string(1, static_cast<char>(ch));
+    if (ch == 0x7F) return "\b";
+    if (mods & kCtrl) {
+        if (ch >= 'a' && ch <= 'z') return std::string(1, static_cast<char>(ch - 'a' + 1));
+        if (ch >= 'A' && ch <= 'Z') return std::string(1, static_cast<char>(ch - 'A' + 1));
+        if (ch >= '[' && ch <= '_') return std::string(1, static_cast<char>(ch - '@'));
+        return "";
+    }
+    if (mods & kShift) {
+        if (shifted > 0) ch = shifted;
+        else if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+    }
+    if (ch >= 0x20 && ch < 0x7F) return std::string(1, static_cast<char>(ch));
+    if (ch < 0x80) return "";
+    const int byte = cp437_from_unicode(static_cast<char32_t>(ch));
+    return byte >= 128 ? std::string(1, static_cast<char>(byte)) : "";
+}
+
+// The kitty keyboard protocol's CSI u: fields by ';', their parts by ':'
+// (the key, its shifted form; the modifiers, the event: 3 is a release).
+Step kitty_key(std::size_t used, std::string_view params) {
+    int field[2][2] = {{0, 0}, {1, 1}};
+    std::size_t f = 0, part = 0;
+    for (char c : params) {
+        if (c == ';') {
+            if (++f >= 2) break;
+            part = 0;
+            field[f][0] = 0;
+            continue;
+        }
+        if (c == ':') { ++part; if (part < 2) field[f][part] = 0; continue; }
+        if (c >= '0' && c <= '9' && part < 2 && field[f][part] < 0x110000)
+            field[f][part] = field[f][part] * 10 + (c - '0');
+    }
+    if (part >= 2 && f == 0) return {used, std::nullopt};
+    if (field[1][1] == 3) return {used, std::nullopt};   // a key let go
+    const int mods = field[1][0] > 1 ? field[1][0] - 1 : 0;
+    return key_step(used, char_key(field[0][0], field[0][1], mods));
+}
+
 // CSI sequences: s starts with ESC [.
 Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     if (s.size() < 3) return {};
@@ -218,7 +312,20 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     while (i < s.size() && i < kLongestSequence && is_intermediate(static_cast<unsigned char>(s[i]))) ++i;
     if (i >= kLongestSequence) return {i, std::nullopt};   // runs on: drop what came
     if (i >= s.size()) return {};
-    if (!is_final(static_cast<unsigned char>(s[i]))) return {i, std::nullopt};   // broken: drop it
+    if (!is_final(static_cast<unsigned char>(s[i]))) {
+        // Broken (a parameter after an intermediate, as in a negative
+        // number): it still runs to its final byte, and all of it is dropped,
+        // so no part of it is typed. A control byte or a byte beyond ASCII
+        // ends it before.
+        while (i < s.size() && i < kLongestSequence) {
+            const unsigned char b = static_cast<unsigned char>(s[i]);
+            if (b < 0x20 || b > 0x7E) return {i, std::nullopt};
+            ++i;
+            if (is_final(b)) return {i, std::nullopt};
+        }
+        if (i >= kLongestSequence) return {i, std::nullopt};
+        return {};
+    }
     const std::string_view params = s.substr(2, i - 2);
     const char final = s[i];
     const std::size_t used = i + 1;
@@ -230,12 +337,18 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     }
     if (!params.empty() && !(params[0] >= '0' && params[0] <= '9') && params[0] != ';')
         return {used, std::nullopt};   // private replies we never asked for
+    if (final == 'u') return kitty_key(used, params);
     const std::vector<int> n = numbers(params);
+    if (final == '~' && n[0] == 27 && n.size() >= 3)   // modifyOtherKeys
+        return key_step(used, char_key(n[2], 0, modifiers(n, 1)));
     if (final == '~' || final == '^') {
         auto key = find_tilde(n[0]);
         const int mods = modifiers(n, 1) | extra_mods | (final == '^' ? kCtrl : 0);
         return key_step(used, key ? ext_key(*key, mods) : "");
     }
+    // A key with modifiers has 1 before them; any other first number is a
+    // reply (a cursor position report, CSI row;col R) and no key.
+    if (n[0] > 1) return {used, std::nullopt};
     auto key = find_letter(kLetters, final);
     return key_step(used, key ? ext_key(*key, modifiers(n, 1) | extra_mods) : "");
 }
@@ -252,16 +365,11 @@ Step parse_ss3(std::string_view s, int extra_mods) {
     if (i >= s.size()) return {};
     const char c = s[i];
     if (c == 'M') return key_step(i + 1, std::string(1, '\r'));   // keypad Enter
+    for (const KeypadRow& r : kKeypad)
+        if (r.letter == c) return key_step(i + 1, std::string(1, r.key));
     if (auto key = find_letter(kLetters, c)) return key_step(i + 1, ext_key(*key, mods));
     if (auto key = find_letter(kRxvtCtrl, c)) return key_step(i + 1, ext_key(*key, mods | kCtrl));
     return {i + 1, std::nullopt};
-}
-
-// Alt with a letter or a digit gives its PC code; other keys lose the Alt.
-std::string alt_key(char c) {
-    if (const int scan = scan::alt_letter(c)) return kb::ext(scan);
-    if (const int scan = scan::alt_digit(c)) return kb::ext(scan);
-    return "";
 }
 
 // A typed character beyond ASCII: its code page 437 byte. One without a
@@ -275,6 +383,25 @@ Step parse_utf8(std::string_view s) {
     const int byte = cp437_from_unicode(c.ch);
     if (byte < 128) return {c.length, std::nullopt, true};
     return key_step(c.length, std::string(1, static_cast<char>(byte)));
+}
+
+// A control string (DCS ESC P, OSC ESC ], SOS ESC X, PM ESC ^, APC ESC _):
+// what a terminal answers to queries (its version, a colour, a setting),
+// which may arrive after the program that asked has gone. It runs to ST
+// (ESC \) or BEL and is dropped whole. One that has not ended when the
+// delay is over was a key: Alt with that character, then what came after.
+constexpr std::size_t kLongestString = 1024;
+bool starts_string(char c) { return c == 'P' || c == ']' || c == 'X' || c == '^' || c == '_'; }
+Step parse_string(std::string_view s, bool final) {
+    for (std::size_t i = 2; i < s.size() && i < kLongestString; ++i) {
+        if (s[i] == '\a') return {i + 1, std::nullopt};
+        if (s[i] != kEsc) continue;
+        if (i + 1 >= s.size()) break;
+        return {s[i + 1] == '\\' ? i + 2 : i, std::nullopt};   // another ESC cancels it
+    }
+    if (!final && s.size() < kLongestString) return {};
+    if (s.size() >= kLongestString && !final) return {kLongestString, std::nullopt};
+    return key_step(2, alt_key(s[1]));
 }
 
 Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
@@ -294,10 +421,16 @@ Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
         if (st.used) ++st.used;
     } else if (c == kEsc && s.size() == 2 && !final) {
         return {};
+    } else if (c == kEsc) {
+        return key_step(1, "\x1b");   // Esc twice
+    } else if (starts_string(c)) {
+        return parse_string(s, final);
     } else {
-        std::string alt = alt_key(c);
+        std::string alt = alt_key(c == '\b' ? '\x7f' : c);
         if (!alt.empty()) return key_step(2, alt);
-        return key_step(1, "\x1b");   // Esc, and the next byte on its own
+        // Alt with a key the PC keyboard has no Alt code for: the key alone,
+        // never the Esc key (which leaves and cancels).
+        return {1, std::nullopt};
     }
     if (st.used == 0 && final) {
         // The sequence never completed: ESC then an Alt letter, or plain Esc.

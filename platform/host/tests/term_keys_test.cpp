@@ -30,6 +30,8 @@ std::vector<Event> decode(const std::string& bytes) {
     return {out.begin(), out.end()};
 }
 
+std::vector<std::string> hex_keys(const std::vector<std::string>& keys);
+
 struct KeyCase {
     const char* name;
     std::string xterm;   // what xterm and VTE send
@@ -155,18 +157,85 @@ TEST(KeyDecoder, EscWaitsForTheDelayAndSequencesMaySplit) {
 }
 
 TEST(KeyDecoder, UnfinishedSequencesAfterTheDelay) {
-    // ESC O alone is Alt-O; ESC [ alone is Esc and then [; ESC ESC is two Escs.
+    // ESC O alone is Alt-O, ESC [ alone Alt-[; ESC ESC is two Escs; Alt
+    // with a key of the main block is that Alt key, never Esc.
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"\x1bO", {ext(24)}},
-        {"\x1b[", {"\x1b", "["}},
+        {"\x1b[", {ext(26)}},
         {"\x1b\x1b", {"\x1b", "\x1b"}},
-        {"\x1b.", {"\x1b", "."}},
+        {"\x1b.", {ext(52)}},
+        {"\x1bP", {ext(25)}},
+        {"\x1b]", {ext(27)}},
         {"x\x1b", {"x", "\x1b"}},
     };
     for (const auto& [bytes, expected] : cases) {
         const std::vector<Event> got = decode(bytes);
         ASSERT_EQ(got.size(), expected.size()) << hexdump::of(bytes);
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(hexdump::of(got[i].key), hexdump::of(expected[i])) << hexdump::of(bytes);
+    }
+}
+
+// What a terminal of today sends for keys beyond the plain ones, and the
+// replies and reports it may send unasked: each is the key the user pressed,
+// or nothing, and what follows is not lost.
+TEST(KeyDecoder, ModernKeyFormsAndRepliesAreTheKeysPressedOrNothing) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> keys;
+    } cases[] = {
+        // Alt as an Esc prefix with keys that have no letter: never Esc.
+        {"Alt-.", "\x1b.", {ext(52)}},
+        {"Alt--", "\x1b-", {ext(130)}},
+        {"Alt-Enter", "\x1b\r", {ext(28)}},
+        {"Alt-Tab", "\x1b\t", {ext(165)}},
+        {"Alt-Backspace", "\x1b\x7f", {ext(14)}},
+        {"Alt-Ctrl-H", "\x1b\b", {ext(14)}},
+        {"Alt-!", "\x1b!x", {"!", "x"}},
+        {"Ctrl-Alt-C", "\x1b\x03", {"\x03"}},
+        // xterm's modifyOtherKeys.
+        {"mok Alt-M", "\x1b[27;3;109~", {ext(50)}},
+        {"mok Ctrl-C", "\x1b[27;5;99~", {"\x03"}},
+        {"mok Enter", "\x1b[27;5;13~", {"\r"}},
+        {"mok Shift-Tab", "\x1b[27;2;9~", {ext(15)}},
+        {"mok !", "\x1b[27;2;33~", {"!"}},
+        // The kitty keyboard protocol, asked for or not.
+        {"kitty a", "\x1b[97u", {"a"}},
+        {"kitty Shift-a", "\x1b[97;2u", {"A"}},
+        {"kitty Shift-1", "\x1b[49:33;2u", {"!"}},
+        {"kitty Alt-B", "\x1b[98;3u", {ext(48)}},
+        {"kitty Ctrl-P", "\x1b[112;5u", {"\x10"}},
+        {"kitty Esc", "\x1b[27u", {"\x1b"}},
+        {"kitty Backspace", "\x1b[127u", {"\b"}},
+        {"kitty release", "\x1b[97;1:3u", {}},
+        {"kitty e acute", "\x1b[233u", {"\x82"}},
+        {"kitty F13", "\x1b[57376u", {}},
+        // The keypad in application mode.
+        {"keypad digits", "\x1bOp\x1bOq\x1bOy", {"0", "1", "9"}},
+        {"keypad signs", "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn", {"+", "-", "*", "/", "."}},
+        // Replies and reports.
+        {"cursor position", "\x1b[24;80R\x1b[3;1Rq", {"q"}},
+        {"Ctrl-F3 stays", "\x1b[1;5R", {ext(96)}},
+        {"device attributes", "\x1b[?64;1;2;6;22c\x1b[>41;354;0cq", {"q"}},
+        {"focus", "\x1b[I\x1b[Oq", {"q"}},
+        {"DCS reply", "\x1bP1$r0;1m\x1b\\q", {"q"}},
+        {"version reply", "\x1bP>|xterm(390)\x1b\\q", {"q"}},
+        {"OSC colour, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\q", {"q"}},
+        {"OSC colour, BEL", "\x1b]10;rgb:ffff/ffff/ffff\aq", {"q"}},
+        {"APC", "\x1b_Gi=1;OK\x1b\\q", {"q"}},
+        {"string cut by ESC", "\x1b]11;rgb\x1b[A", {ext(72)}},
+        // A broken sequence is dropped whole, none of it typed.
+        {"negative coordinate", "\x1b[<0;-5;3Mq", {"q"}},
+        {"intermediate then digits", "\x1b[1 2Aq", {"q"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Event> got = decode(c.bytes);
+        std::vector<std::string> keys;
+        for (const Event& e : got) {
+            EXPECT_EQ(e.kind, Event::Kind::Key) << c.name;
+            keys.push_back(hexdump::of(e.key));
+        }
+        EXPECT_EQ(keys, hex_keys(c.keys)) << c.name;
     }
 }
 
@@ -263,6 +332,38 @@ TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
     std::deque<Event> wheel;
     d.feed("\x1b[<64;3;3M", wheel);
     EXPECT_TRUE(wheel.empty());
+}
+
+// The wheel and the extra buttons (back, forward: 128 on) are no PC
+// buttons: in neither form do they press, release or move anything.
+TEST(KeyDecoder, WheelAndExtraButtonsAreNoButtons) {
+    const std::string reports[] = {
+        "\x1b[<64;3;3M", "\x1b[<65;3;3M", "\x1b[<128;3;3M", "\x1b[<129;3;3M",
+        "\x1b[<130;3;3M", "\x1b[<131;3;3M", "\x1b[<130;3;3m", "\x1b[<160;3;3M",
+        "\x1b[M`\x23\x23", "\x1b[Ma\x23\x23", "\x1b[M\xa0\x23\x23", "\x1b[M\xa2\x23\x23",
+        "\x1b[M\xa3\x23\x23",
+    };
+    pf::term::KeyDecoder d(kUtf8);
+    std::deque<Event> out;
+    d.feed("\x1b[<0;5;5M", out);   // the left button held
+    for (const std::string& r : reports) {
+        d.feed(r, out);
+        ASSERT_EQ(out.size(), 1u) << hexdump::of(r);
+    }
+    EXPECT_FALSE(d.pending());
+    d.feed("\x1b[<32;6;5M", out);   // a drag after them: the left still held, no right
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[1].left);
+    EXPECT_FALSE(out[1].right);
+}
+
+// xterm sends 0 for a column or row past 223 in the X10 form: a cell
+// beyond the screen, not its first one.
+TEST(KeyDecoder, AnX10CoordinatePastItsRangeIsBeyondTheScreen) {
+    const std::vector<Event> got = decode(std::string("\x1b[M#\x25\x00", 6));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_GT(got[0].row, 223);
+    EXPECT_EQ(got[0].col, 4);
 }
 
 // The key texts of the events, in order.
