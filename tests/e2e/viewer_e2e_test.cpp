@@ -20,6 +20,7 @@
 #include "platform/dos/dos.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
+#include "tests/hexdump.h"
 
 namespace {
 
@@ -301,6 +302,39 @@ TEST_F(ViewerE2E, APasteIsTypedOnlyIntoTheEditField) {
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
     expect_given_back(t);
+}
+
+// What a terminal of today may send beside the keys the user means: the
+// back and forward buttons of a mouse, Alt with a key that is no letter,
+// replies to another program's questions. None of them leaves the viewer
+// (Esc), repeats a search (F3) or types into a prompt; the keys after them
+// still act.
+TEST_F(ViewerE2E, ExtraButtonsAltKeysAndRepliesDoNotLeaveOrAct) {
+    const std::vector<std::string> lines = document_lines("7QG1HLP");
+    Terminal t(program("7QG1HLP", true));
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kMouseBar));
+    const std::string sent[] = {
+        "\x1b[<130;10;10M\x1b[<130;10;10m",   // the forward button, at a document row
+        "\x1b[<128;5;1M\x1b[<128;5;1m",       // the back button, over "[F1=Help]"
+        "\x1b[M\xa2\x2a\x2a\x1b[M\xa3\x2a\x2a", // the same in the X10 form
+        "\x1b.",                               // Alt-.
+        "\x1b\r",                              // Alt-Enter
+        "\x1b[3;1R",                           // a cursor position report
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",   // a colour reply
+        "\x1bP>|xterm(390)\x1b\\",            // a version reply
+    };
+    for (const std::string& bytes : sent) {
+        t.send(bytes);
+        t.pump(0.1);
+        EXPECT_FALSE(t.exited()) << hexdump::of(bytes);
+        EXPECT_EQ(t.row_text(24).rfind("==", 0), 0u) << hexdump::of(bytes) << ": " << t.row_text(24);
+    }
+    t.send(keys::page_down());
+    ASSERT_TRUE(t.wait_row(24, figures(21, lines.size(), widest(lines)))) << t.screen_text();
+    expect_lines_from(t, lines, 21);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
 }
 
 // A printer whose command takes its time: "Copying" stands on the status
