@@ -32,7 +32,7 @@ void Mirror::put(std::string& out, int row, int col, const Shown& s) {
         pen_colours_ = s.colours;
         pen_colours_known_ = true;
     }
-    append_utf8(out, s.ch);
+    charset_.append(out, s.ch, shifted_);
     // Autowrap is off: the last column keeps the cursor where it is.
     if (pen_col_ < cols_ - 1) ++pen_col_;
     else pen_row_ = pen_col_ = -1;
@@ -48,9 +48,7 @@ bool Mirror::worth_bridging(const Shown* want, const Shown* have, int row, int c
     for (int c = col; c < cols; ++c) {
         if (!(want[c] == have[c])) return true;
         if (!(want[c].colours == pen_colours_)) return false;
-        std::string utf8;
-        append_utf8(utf8, want[c].ch);
-        bytes += utf8.size();
+        bytes += charset_.bytes(want[c].ch);
         if (bytes >= kMoveBytes) return false;
     }
     return false;
@@ -71,6 +69,7 @@ std::string Mirror::update(const Screen& screen, const View& view) {
         shown_.assign(static_cast<std::size_t>(rows) * cols, Shown{});
         // Rows of a taller terminal stay blank below the screen.
         out += "\x1b[0m\x1b[H\x1b[2J";
+        out += charset_.setup();
         pen_row_ = pen_col_ = 0;
         pen_colours_known_ = false;
         cursor_state_ = -1;
@@ -97,6 +96,11 @@ std::string Mirror::update(const Screen& screen, const View& view) {
             put(out, r, c, row[c]);
             have[c] = row[c];
         }
+    }
+    // Every update leaves the terminal in G0, as another program expects it.
+    if (shifted_) {
+        out += '\x0f';
+        shifted_ = false;
     }
     const int crow = screen.cursor_row() - view.first_row;
     const bool cursor_on = screen.cursor_visible() && crow >= 0 && crow < rows && screen.cursor_col() < cols;

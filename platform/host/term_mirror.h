@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/screen.h"
+#include "platform/host/term_charset.h"
 #include "platform/host/term_colour.h"
 
 namespace pf::term {
@@ -37,6 +38,11 @@ public:
         depth_ = depth;
         valid_ = false;
     }
+    // How characters are sent from now on (everything is sent again).
+    void set_charset(Charset charset) {
+        charset_ = std::move(charset);
+        valid_ = false;
+    }
     // The bytes that make the terminal show `screen` as `view` lays it out.
     // Nothing changed since the last update (the screen's generation and the
     // view): nothing to compare, nothing sent.
@@ -54,6 +60,8 @@ private:
 
     bool valid_ = false;
     ColourDepth depth_ = ColourDepth::Ansi16;
+    Charset charset_;
+    bool shifted_ = false;    // the terminal stands in G1 (within an update only)
     const Screen* shown_screen_ = nullptr;
     std::uint64_t shown_generation_ = 0;
     View shown_view_;

@@ -21,6 +21,7 @@
 #include "platform/pc/settings.h"
 #include "platform/pc/signals.h"
 #include "platform/pc/system.h"
+#include "platform/host/term_charset.h"
 #include "platform/host/term_info.h"
 #include "platform/host/term_keys.h"
 #include "platform/host/term_mirror.h"
@@ -255,6 +256,7 @@ public:
     TerminalBackend(Place place, bool mouse, term::ColourDepth depth)
         : home_(place), place_(Place::Primary), mouse_(mouse) {
         mirror_.set_colour_depth(depth);
+        mirror_.set_charset(term::host_charset());
     }
     ~TerminalBackend() override {
         shutdown();

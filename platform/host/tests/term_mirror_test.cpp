@@ -185,3 +185,69 @@ TEST(GlyphBlocks, HalfLitQuadrantsShowAndAThinGlyphNeverVanishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ISO-8859-1: every character up to U+00FF is its own byte.
+pf::term::Charset latin1() {
+    return pf::term::Charset::eight_bit([](char32_t ch) { return ch <= 0xFF ? static_cast<int>(ch) : -1; });
+}
+
+// A terminal of an 8-bit character set: one byte a cell, never a byte of
+// a UTF-8 form (0x80 to 0x9F are C1 controls there). The set's own letters
+// as its bytes, the box drawing as the terminal's line drawing (G1, shifted
+// in and back out within the update), the rest as ASCII stand-ins.
+TEST(MirrorCharset, AnEightBitTerminalGetsOneByteACell) {
+    const struct {
+        const char* name;
+        std::uint8_t cp437;
+        const char* sent;
+    } cases[] = {
+        {"an accented letter in the set", 0x82, "\xe9"},
+        {"a pound sign in the set", 0x9C, "\xa3"},
+        {"a blank of byte 255", 0xFF, "\xa0"},
+        {"a corner", 0xDA, "\x0el\x0f"},
+        {"a double line as a single one", 0xCD, "\x0eq\x0f"},
+        {"a double T", 0xCB, "\x0ew\x0f"},
+        {"a full block", 0xDB, "\x0e" "a\x0f"},
+        {"a greater-or-equal sign", 0xF2, "\x0ez\x0f"},
+        {"an arrow", 0x18, "^"},
+        {"a triangle", 0x10, ">"},
+        {"a letter the set lacks", 0xE9, "?"},
+        {"a face", 0x01, "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        screen.reset(pf::Adapter::VGA);
+        Mirror mirror;
+        mirror.set_charset(latin1());
+        View view;
+        const std::string first = mirror.update(screen, view);
+        EXPECT_NE(first.find("\x1b)0"), std::string::npos);
+        screen.put(0, 0, Cell{c.cp437, 7});
+        EXPECT_EQ(mirror.update(screen, view), std::string(c.sent) + "\x1b[1;1H");
+    }
+}
+
+TEST(MirrorCharset, ARunOfLinesIsShiftedOnce) {
+    Screen screen;
+    screen.reset(pf::Adapter::VGA);
+    Mirror mirror;
+    mirror.set_charset(latin1());
+    View view;
+    mirror.update(screen, view);
+    const std::uint8_t row[] = {0xC9, 0xCD, 0xCD, 0xBB, 'A', 0xB3};
+    for (int c = 0; c < 6; ++c) screen.put(0, c, Cell{row[c], 7});
+    EXPECT_EQ(mirror.update(screen, view), "\x0elqqk\x0f" "A\x0ex\x0f\x1b[1;1H");
+    // Every cell of a whole frame is one byte and none is a C1 control.
+    for (int b = 0; b < 256; ++b) screen.put(1 + b / 80, b % 80, Cell{static_cast<std::uint8_t>(b), 7});
+    mirror.invalidate();
+    const std::string all = mirror.update(screen, view);
+    for (const char ch : all) {
+        const auto u = static_cast<unsigned char>(ch);
+        EXPECT_FALSE(u >= 0x80 && u <= 0x9F) << int(u);
+    }
+}
+
+}  // namespace
