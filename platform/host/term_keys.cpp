@@ -433,8 +433,11 @@ Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
         return {1, std::nullopt};
     }
     if (st.used == 0 && final) {
-        // The sequence never completed: ESC then an Alt letter, or plain Esc.
-        if (s.size() == 2 && !alt_key(c).empty()) return key_step(2, alt_key(c));
+        // The sequence never completed: ESC then one byte is Alt with it (or
+        // plain Esc); a longer start (a report or key cut off on its way) is
+        // dropped whole, so that none of it acts as Esc or is typed.
+        if (s.size() > 2) return {s.size(), std::nullopt};
+        if (!alt_key(c).empty()) return key_step(2, alt_key(c));
         return key_step(1, "\x1b");
     }
     return st;

@@ -166,6 +166,11 @@ TEST(KeyDecoder, UnfinishedSequencesAfterTheDelay) {
         {"\x1b.", {ext(52)}},
         {"\x1bP", {ext(25)}},
         {"\x1b]", {ext(27)}},
+        // A key or report cut off on its way is neither Esc nor typed.
+        {"\x1b[1;5", {}},
+        {"\x1b[<0;10;", {}},
+        {"\x1b[M#!", {}},
+        {"\x1bO5", {}},
         {"x\x1b", {"x", "\x1b"}},
     };
     for (const auto& [bytes, expected] : cases) {
