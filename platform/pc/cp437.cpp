@@ -224,6 +224,9 @@ std::string controls_shown(std::string_view host) {
                    static_cast<unsigned char>(host[i + 1]) <= 0x9f) {
             out += '?';
             ++i;
+        } else if (!utf8 && b >= 0x80 && b <= 0x9f) {
+            // A terminal of an ISO 8859 set takes the byte itself as a C1 control.
+            out += '?';
         } else {
             out += host[i];
         }

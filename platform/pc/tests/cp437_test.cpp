@@ -149,9 +149,10 @@ TEST_F(HostText, ControlsAreShownAndNeverSent) {
     for (const auto& c : cases) EXPECT_EQ(pf::controls_shown(c.host), c.shown) << c.host;
     std::string zero("a\0b", 3);
     EXPECT_EQ(pf::controls_shown(zero), "a^@b");
-    // Under another locale a byte of 128 to 159 is no C1 control of UTF-8.
+    // Under another locale (ISO-8859-1) a byte of 128 to 159 is itself a
+    // C1 control: 0x9B starts a control sequence, as ESC [ does.
     pf::set_host_text_utf8(false);
-    EXPECT_EQ(pf::controls_shown("\x1b \xc2\x9b"), "^[ \xc2\x9b");
+    EXPECT_EQ(pf::controls_shown("\x1b \xc2\x9b" "2J \x85 \xa0\xe9\xff"), "^[ \xc2?2J ? \xa0\xe9\xff");
 }
 
 TEST_F(HostText, BytesPassAsTheyAreUnderALocaleThatIsNotUtf8) {
