@@ -309,6 +309,11 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     }
     std::size_t i = 2;
     while (i < s.size() && i < kLongestSequence && is_param(static_cast<unsigned char>(s[i]))) ++i;
+    if (i < s.size() && s[i] == '$' && i > 2 && s.substr(2, i - 2).find_first_not_of("0123456789") == std::string_view::npos) {
+        // rxvt's Shift with a key of the ~ form ends in $ (CSI 5 $: Shift-PgUp).
+        auto key = find_tilde(numbers(s.substr(2, i - 2))[0]);
+        return key_step(i + 1, key ? ext_key(*key, kShift | extra_mods) : "");
+    }
     while (i < s.size() && i < kLongestSequence && is_intermediate(static_cast<unsigned char>(s[i]))) ++i;
     if (i >= kLongestSequence) return {i, std::nullopt};   // runs on: drop what came
     if (i >= s.size()) return {};
@@ -341,14 +346,16 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     const std::vector<int> n = numbers(params);
     if (final == '~' && n[0] == 27 && n.size() >= 3)   // modifyOtherKeys
         return key_step(used, char_key(n[2], 0, modifiers(n, 1)));
-    if (final == '~' || final == '^') {
+    if (final == '~' || final == '^' || final == '@') {   // rxvt: ^ adds Ctrl, @ Ctrl and Shift
         auto key = find_tilde(n[0]);
-        const int mods = modifiers(n, 1) | extra_mods | (final == '^' ? kCtrl : 0);
+        const int mods = modifiers(n, 1) | extra_mods | (final == '^' ? kCtrl : 0) | (final == '@' ? kCtrl | kShift : 0);
         return key_step(used, key ? ext_key(*key, mods) : "");
     }
     // A key with modifiers has 1 before them; any other first number is a
     // reply (a cursor position report, CSI row;col R) and no key.
     if (n[0] > 1) return {used, std::nullopt};
+    if (auto key = find_letter(kRxvtCtrl, final))   // rxvt's Shift with the arrows: CSI a..d
+        return key_step(used, ext_key(*key, modifiers(n, 1) | extra_mods | kShift));
     auto key = find_letter(kLetters, final);
     return key_step(used, key ? ext_key(*key, modifiers(n, 1) | extra_mods) : "");
 }

@@ -128,6 +128,8 @@ TEST(KeyDecoder, LinuxConsoleRxvtAndApplicationModeForms) {
         {"\x1b[11~", ext(59)}, {"\x1bOH", ext(71)},    // rxvt F1, application Home
         {"\x1bO5D", ext(115)}, {"\x1bOM", "\r"},       // old xterm Ctrl-Left, keypad Enter
         {"\x1b\x1b[A", ext(152)},                      // Alt prefix before Up
+        {"\x1b[5$", ext(73)},  {"\x1b[3$", ext(83)},   // rxvt Shift-PgUp, Shift-Del
+        {"\x1b[6@", ext(118)}, {"\x1b[a", ext(72)},    // rxvt Ctrl-Shift-PgDn, Shift-Up
     };
     for (const auto& [bytes, expected] : cases) {
         const std::vector<Event> got = decode(bytes);
@@ -221,6 +223,7 @@ TEST(KeyDecoder, ModernKeyFormsAndRepliesAreTheKeysPressedOrNothing) {
         // Replies and reports.
         {"cursor position", "\x1b[24;80R\x1b[3;1Rq", {"q"}},
         {"Ctrl-F3 stays", "\x1b[1;5R", {ext(96)}},
+        {"mode report", "\x1b[4;1$yq", {"q"}},
         {"device attributes", "\x1b[?64;1;2;6;22c\x1b[>41;354;0cq", {"q"}},
         {"focus", "\x1b[I\x1b[Oq", {"q"}},
         {"DCS reply", "\x1bP1$r0;1m\x1b\\q", {"q"}},
