@@ -569,7 +569,7 @@ std::vector<std::string> host_path_dirs() {
 }
 
 namespace {
-// Run on the reading's own thread: nothing here changes the program's state.
+// Run on the program's thread while the first reading thread starts.
 AheadFolders start_folders() {
     AheadFolders dirs;
     const std::string cwd = host_cwd();

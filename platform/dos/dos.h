@@ -89,9 +89,8 @@ struct AheadFolders {
     std::vector<std::string> alone;
 };
 void read_ahead(const AheadFolders& folders);
-// The same for folders that a function named here gives, called on the
-// reading's own thread so that the caller goes on at once; a look before
-// it has named them reads as without a reading ahead.
+// The same for folders that a function named here gives, called here
+// while the first reading thread is on its way.
 void read_ahead_named(AheadFolders (*host_dirs)());
 // The folders a program's start looks in: the working folder and the
 // program's own with the folders above them (their DOS forms are made),

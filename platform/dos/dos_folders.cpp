@@ -216,6 +216,15 @@ struct ReadAhead {
 
 std::atomic<ReadAhead*> g_ahead{nullptr};
 
+// Stores what a waiter waits for and wakes it. Sequentially consistent: the
+// wake is skipped where no waiter is counted, and a store that may pass
+// the look at the count (a release store may) could leave a waiter that
+// came in between asleep.
+void done(std::atomic<int>& flag, int value) {
+    flag.store(value, std::memory_order_seq_cst);
+    flag.notify_all();
+}
+
 // Reads item i, unless its folder is one another item reads. `known` is
 // the folder's stat when the caller has just made it.
 void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer, const struct stat* known = nullptr) {
@@ -236,8 +245,7 @@ void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer, const struct sta
         }
         if (first) a.ok = read_folder(a.dir, a.sb, a.kept, buffer);
     }
-    a.stage.store(2, std::memory_order_release);
-    a.stage.notify_all();
+    done(a.stage, 2);
 }
 
 // Claims the next item not begun, taking the items in the order given by
@@ -310,11 +318,20 @@ void order_by_size(ReadAhead& r, std::array<struct stat, kKeptStats>& stats) {
                      [&r](std::size_t a, std::size_t b) { return r.sizes[a] > r.sizes[b]; });
 }
 
-// The items are there: the looks find them from now on.
+// The looks are over: no more readings, and those no look took go; one
+// still under way stays its thread's.
+void end(ReadAhead* r) {
+    if (!r) return;
+    r->over.store(true, std::memory_order_relaxed);
+    for (auto& a : r->items)
+        if (!a->taken && a->stage.load(std::memory_order_acquire) == 2) a->kept = Kept{};
+}
+
+// The items are there: the looks find them from now on, and no longer a
+// reading ahead made before.
 void make_ready(ReadAhead& r) {
-    r.ready.store(1, std::memory_order_release);
-    r.ready.notify_all();
-    if (!r.items.empty()) g_ahead.store(&r, std::memory_order_release);
+    done(r.ready, 1);
+    end(g_ahead.exchange(r.items.empty() ? nullptr : &r, std::memory_order_acq_rel));
 }
 
 // A new reading ahead, kept where the end of the program still finds it.
@@ -638,14 +655,7 @@ void read_ahead(const AheadFolders& folders) {
     start_thread(read_ahead_thread, r);
 }
 
-void end_read_ahead() {
-    ReadAhead* r = g_ahead.exchange(nullptr, std::memory_order_acq_rel);
-    if (!r) return;
-    r->over.store(true, std::memory_order_relaxed);
-    // The readings no look took go; one still under way stays its thread's.
-    for (auto& a : r->items)
-        if (!a->taken && a->stage.load(std::memory_order_acquire) == 2) a->kept = Kept{};
-}
+void end_read_ahead() { end(g_ahead.exchange(nullptr, std::memory_order_acq_rel)); }
 
 // The first thread is on its way while the folders are named here: it
 // takes some time to begin running.

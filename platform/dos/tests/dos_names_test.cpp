@@ -3,6 +3,9 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <optional>
 #include <thread>
 #include <sys/statfs.h>
 
@@ -314,6 +317,80 @@ TEST(Names, ReadingsAheadNoLookTookGoWhenTheLooksAreOver) {
     const auto reads = pf::dos::folder_reads();
     EXPECT_EQ(pf::dos::to_host("C:\\DOCS\\README.TXT"), w.host("c/docs/Readme.txt"));
     EXPECT_EQ(pf::dos::folder_reads(), reads + 2);   // the drive's root and docs
+}
+
+// Readings ahead made again and again, ended at once or after the looks,
+// with the looks made while the threads are still reading (one folder
+// twice, by a link): every look gives the names the folder holds. (Under
+// ThreadSanitizer this also shows the looks and the reading threads
+// sharing nothing unordered.)
+TEST(Names, ReadingsAheadMadeAgainAndEndedWhileUnderWayGiveTheFoldersNames) {
+    dostest::World w;
+    map_docs(w);
+    constexpr int kFolders = 24;
+    std::vector<std::string> dirs;
+    for (int i = 0; i < kFolders; ++i) {
+        const std::string n = std::to_string(10 + i);
+        w.file("c/d" + n + "/F" + n + ".txt");
+        dirs.push_back(w.host("c/d" + n));
+    }
+    ASSERT_EQ(::symlink(w.host("c/d10").c_str(), w.host("c/same").c_str()), 0);
+    dirs.push_back(w.host("c/same"));
+    for (const auto& d : dirs) backdate(d);
+    backdate(w.host("c"));
+
+    for (int round = 0; round < 12; ++round) {
+        pf::dos::clear_pins();   // the looks find nothing kept from the round before
+        pf::dos::read_ahead(round % 2 ? dirs : std::vector<std::string>(dirs.rbegin(), dirs.rend()));
+        if (round % 3 == 0) pf::dos::end_read_ahead();
+        EXPECT_EQ(pf::dos::to_host("C:\\SAME\\F10.TXT"), w.host("c/same/F10.txt"));
+        for (int k = 0; k < kFolders; ++k) {
+            const std::string n = std::to_string(10 + (round % 2 ? kFolders - 1 - k : k));
+            EXPECT_EQ(pf::dos::to_host("C:\\D" + n + "\\F" + n + ".TXT"), w.host("c/d" + n + "/F" + n + ".txt"))
+                << "round " << round;
+            EXPECT_FALSE(pf::dos::file_exists("C:\\D" + n + "\\OTHER.TXT"));
+        }
+        if (round % 3 == 1) pf::dos::end_read_ahead();
+    }
+    pf::dos::end_read_ahead();
+}
+
+// The signals blocked on the thread of this status file: a set of bits
+// by signal number less one.
+std::uint64_t blocked_signals(const std::string& status_file) {
+    std::ifstream in(status_file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+// What the reading thread blocked, as seen while it waits for the folders
+// to be named.
+std::optional<std::uint64_t> g_reader_blocked;
+
+pf::dos::AheadFolders name_while_looking_at_the_reader() {
+    for (int tries = 0; tries < 2000 && !g_reader_blocked; ++tries) {
+        for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "read-ahead")
+                g_reader_blocked = blocked_signals((task.path() / "status").string());
+        }
+        if (!g_reader_blocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {};
+}
+
+// The reading threads take no signal: every handler runs on the program's
+// own thread, whose mask is as it was.
+TEST(Names, ReadingThreadsTakeNoSignal) {
+    const std::uint64_t before = blocked_signals("/proc/thread-self/status");
+    pf::dos::read_ahead_named(name_while_looking_at_the_reader);
+    EXPECT_EQ(blocked_signals("/proc/thread-self/status"), before);
+    ASSERT_TRUE(g_reader_blocked) << "no reading thread seen";
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGCHLD, SIGALRM, SIGPIPE, SIGUSR1})
+        EXPECT_TRUE(*g_reader_blocked >> (sig - 1) & 1) << "signal " << sig;
+    pf::dos::end_read_ahead();
 }
 
 // Reading ahead opens folders on other threads: a standard descriptor
