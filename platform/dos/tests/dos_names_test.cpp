@@ -364,18 +364,32 @@ std::uint64_t blocked_signals(const std::string& status_file) {
     return 0;
 }
 
+// The reading threads of this process now, by their folders in /proc.
+std::vector<fs::path> reading_threads() {
+    std::vector<fs::path> out;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "read-ahead") out.push_back(task.path());
+    }
+    return out;
+}
+
+// Waits (a short while at most) for the reading threads of earlier readings
+// ahead to end: a process forked while they run is one thread of many, in
+// which ThreadSanitizer lets no thread start.
+void let_readings_end() {
+    for (int tries = 0; tries < 2000 && !reading_threads().empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // What the reading thread blocked, as seen while it waits for the folders
 // to be named.
 std::optional<std::uint64_t> g_reader_blocked;
 
 pf::dos::AheadFolders name_while_looking_at_the_reader() {
     for (int tries = 0; tries < 2000 && !g_reader_blocked; ++tries) {
-        for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-            std::ifstream comm(task.path() / "comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "read-ahead")
-                g_reader_blocked = blocked_signals((task.path() / "status").string());
-        }
+        for (const auto& task : reading_threads()) g_reader_blocked = blocked_signals((task / "status").string());
         if (!g_reader_blocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return {};
@@ -384,6 +398,8 @@ pf::dos::AheadFolders name_while_looking_at_the_reader() {
 // The reading threads take no signal: every handler runs on the program's
 // own thread, whose mask is as it was.
 TEST(Names, ReadingThreadsTakeNoSignal) {
+    let_readings_end();
+    g_reader_blocked.reset();
     const std::uint64_t before = blocked_signals("/proc/thread-self/status");
     pf::dos::read_ahead_named(name_while_looking_at_the_reader);
     EXPECT_EQ(blocked_signals("/proc/thread-self/status"), before);
@@ -400,6 +416,7 @@ TEST(Names, ReadingThreadsTakeNoSignal) {
 TEST(Names, ReadingAheadLeavesNoStandardDescriptorToAFolder) {
     dostest::World w;
     w.file("c/docs/Readme.txt");
+    let_readings_end();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
