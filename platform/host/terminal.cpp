@@ -337,9 +337,10 @@ std::string modes_off(bool mouse) {
 
 // What another program run from ours may have left that changes where and
 // how our output lands: a scroll region, origin and insert modes, another
-// character set, application cursor keys and keypad, mouse reports the
-// program does not read; and key and focus reports that would hide Esc,
-// Ctrl and Alt keys from us and from the shell after us (xterm's
+// character set in the first two (the mirror's line drawing stands in the
+// second under an 8-bit locale), application cursor keys and keypad, mouse
+// reports the program does not read; and key and focus reports that would
+// hide Esc, Ctrl and Alt keys from us and from the shell after us (xterm's
 // modifyOtherKeys back to the terminal's own setting, the kitty keyboard
 // protocol's flags off). Sent before the program's own modes; never a full
 // reset, which would clear the scrollback. Taking away the margins and the
@@ -351,7 +352,7 @@ std::string modes_off(bool mouse) {
 std::string soft_reset(bool mouse, bool keep_cursor) {
     std::string s = "\x1b[r\x1b[?6l\x1b[=0;1u";
     if (keep_cursor) s = "\x1b" "7" + s + "\x1b" "8";
-    s += "\x1b[4l\x1b(B\x0f\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1015l\x1b[?1004l\x1b[>4m";
+    s += "\x1b[4l\x1b(B\x1b)B\x0f\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1015l\x1b[?1004l\x1b[>4m";
     if (!mouse) s += "\x1b[?1003l\x1b[?1006l";
     return s;
 }

@@ -257,10 +257,10 @@ Detached run_detached(const Launch& l, double seconds) {
 }
 
 Terminal::Terminal(const Launch& l)
-    : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize),
+    : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize), utf8_(l.utf8),
       alt_cursor_of_its_own_(l.alt_screen_cursor_of_its_own) {
     vt_ = vterm_new(rows_, cols_);
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     vterm_output_set_callback(vt_, on_output, this);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
@@ -464,7 +464,7 @@ bool Terminal::pump(double seconds) {
         // ones, so a cut character waits for the rest of its bytes.
         std::string bytes = std::move(split_utf8_);
         bytes.append(buf, static_cast<std::size_t>(n));
-        const std::size_t whole = whole_characters(bytes);
+        const std::size_t whole = utf8_ ? whole_characters(bytes) : bytes.size();
         split_utf8_ = bytes.substr(whole);
         feed(std::string_view(bytes).substr(0, whole));
     }

@@ -36,6 +36,9 @@ struct Launch {
     std::string stdout_path;      // standard output to this file (redirected), else the terminal
     bool stdout_closed = false;   // standard output a pipe that nobody reads (as `program | true`)
     bool honour_resize = true;    // act on CSI 8 ; rows ; cols t as xterm does
+    // The terminal's character set: UTF-8, else one of 8 bits (ISO-8859-1,
+    // where the bytes 128 to 159 are C1 controls, as xterm takes them).
+    bool utf8 = true;
     // The switch to the alternate screen keeps a cursor of its own, as tmux
     // does: CSI ? 1049 l brings back the cursor of the last CSI ? 1049 h,
     // whatever ESC 7 saved since (xterm's and libvterm's share one).
@@ -164,6 +167,7 @@ private:
     int rows_;
     int cols_;
     bool honour_resize_;
+    bool utf8_;
     bool alt_cursor_of_its_own_;
     std::optional<VTermPos> alt_cursor_;   // the cursor at the last CSI ? 1049 h
     VTerm* vt_ = nullptr;

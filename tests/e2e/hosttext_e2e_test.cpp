@@ -3,6 +3,7 @@
 // before the screen is taken.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +149,40 @@ TEST_F(HostTextE2E, TypedTextInTheLocalesForm) {
         t.send(keys::alt('A'));
         EXPECT_EQ(t.wait_exit(), 0);
     }
+}
+
+// Under a locale of an 8-bit character set the terminal is one of that
+// set (ISO-8859-1, whose bytes 128 to 159 are C1 controls): no byte of the
+// frame reaches it as one, the frame's lines come as the terminal's line
+// drawing and every cell stands in its column; the blocks of the shadow
+// as its checkerboard, and the drive box's arrow as a letter. The shell
+// after the program finds the terminal's second set as it was.
+TEST_F(HostTextE2E, AnEightBitLocalesTerminalShowsTheFormInItsColumns) {
+    const fs::path locales = dir_ / "locales";
+    fs::create_directories(locales);
+    const std::string make = "localedef -f ISO-8859-1 -i en_US " + (locales / "en_US.ISO-8859-1").string() +
+                             " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
+    e2e::Launch l = Program("7QGSHELL");
+    l.env = {{"COMSPEC", comspec_.string()}, {"LANG", "en_US.ISO-8859-1"}, {"LOCPATH", locales.string()},
+             {"SEVENQ_MOUSE", "Off"}};
+    l.utf8 = false;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("Optional switches"));
+    for (const char ch : t.received()) {
+        const auto b = static_cast<unsigned char>(ch);
+        ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "byte " << int(b);
+    }
+    EXPECT_EQ(t.row_bytes(2).find("7QGUI Shell Version 1.0"), 28u) << t.screen_text();
+    EXPECT_EQ(t.cell(3, 8).text, "┌");
+    EXPECT_EQ(t.cell(3, 40).text, "─");
+    EXPECT_EQ(t.cell(3, 72).text, "┐");
+    EXPECT_EQ(t.cell(3, 76).text, "▒");
+    EXPECT_EQ(t.row_bytes(6).find("C:         v"), 20u) << t.row_text(6);
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+    t.write_as_program("\x1b[1;1H\x0eq\x0f");
+    EXPECT_EQ(t.cell(0, 0).text, "q");
 }
 
 TEST_F(HostTextE2E, MouseOffInAnyCase) {
