@@ -118,7 +118,7 @@ void ShowScreen() {
     tk.hidden = false;
     // A button released while the DOS program ran was reported to it, not to us.
     tk.left_was_down = false;
-    tk.press_row = tk.press_col = -1;
+    tk.press_seen = false;
     pf::set_place(pf::Place::Alternate);
     repaint();
 }

@@ -396,17 +396,6 @@ FormPtr form_at(int row, int col) {
     return nullptr;
 }
 
-// What a mouse button goes down or comes up on: an item of the open
-// pop-up (or the pop-up's rest, or outside it), else a form's control box
-// or control.
-struct Spot {
-    int popup_item = -3;   // -3: no pop-up open; -2: outside it; -1: not on an item
-    const LoadedForm* form = nullptr;
-    bool control_box = false;
-    int control = -1;
-    bool operator==(const Spot&) const = default;
-};
-
 Spot spot_at(int row, int col) {
     Spot s;
     const Toolkit& tk = toolkit();
@@ -442,21 +431,21 @@ void click(int row, int col) {
 
 // A click acts when the left button comes up over what it went down on; a
 // press released elsewhere does nothing, and so does a release whose
-// press the toolkit never saw.
+// press the toolkit never saw. What it went down on is taken at the press:
+// a form or pop-up that a key opened there since is not it.
 void mouse_event(const pf::Event& e) {
     Toolkit& tk = toolkit();
     const bool press = e.left && !tk.left_was_down;
     const bool release = !e.left && tk.left_was_down;
     tk.left_was_down = e.left;
     if (press) {
-        tk.press_row = e.row;
-        tk.press_col = e.col;
+        tk.press_seen = true;
+        tk.press_spot = spot_at(e.row, e.col);
         return;
     }
-    if (!release || tk.press_row < 0) return;
-    const int row = tk.press_row, col = tk.press_col;
-    tk.press_row = tk.press_col = -1;
-    if (spot_at(row, col) == spot_at(e.row, e.col)) click(e.row, e.col);
+    if (!release || !tk.press_seen) return;
+    tk.press_seen = false;
+    if (tk.press_spot == spot_at(e.row, e.col)) click(e.row, e.col);
 }
 
 // A character of pasted text is only ever typed into the text box that has

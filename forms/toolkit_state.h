@@ -80,6 +80,17 @@ enum SchemeEntry : int {
     kInactiveTitleBack = 17,
 };
 
+// What a mouse button goes down or comes up on: an item of the open
+// pop-up (or the pop-up's rest, or outside it), else a form's control box
+// or control.
+struct Spot {
+    int popup_item = -3;   // -3: no pop-up open; -2: outside it; -1: not on an item
+    const LoadedForm* form = nullptr;
+    bool control_box = false;
+    int control = -1;
+    bool operator==(const Spot&) const = default;
+};
+
 // The one state record of the toolkit.
 struct Toolkit {
     std::vector<std::shared_ptr<LoadedForm>> forms;   // back to front
@@ -90,8 +101,8 @@ struct Toolkit {
     std::shared_ptr<LoadedForm> modal;    // the open MessageBox or InputBox
     Popup popup;
     bool left_was_down = false;
-    int press_row = -1;                   // where the left button went down, -1: no press
-    int press_col = -1;
+    bool press_seen = false;              // the left button went down while the toolkit looked
+    Spot press_spot;                      // what it went down on, as it was then
 };
 
 Toolkit& toolkit();

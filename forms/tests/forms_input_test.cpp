@@ -258,6 +258,26 @@ TEST_F(InputTest, AClickActsOnTheReleaseOverTheControlItWentDownOn) {
     }
 }
 
+// A form that a key opens under the held button is not what it went down
+// on: its button does not act on the release there.
+TEST_F(InputTest, AReleaseOverAFormThatOpenedUnderThePressDoesNotAct) {
+    forms::Form help;
+    help.layout = form_layout("Help", 5, 3, 8, 20);   // its Exit lies over Go
+    help.layout.controls.push_back(control(1, "Command1", ControlKind::CommandButton, "E&xit", 1, 1, 3, 12, 0));
+    help.events.push_back({1, EventCode::Click, record("HelpExit")});
+    forms::Form* h = &help;
+    main.events.insert(main.events.begin(), {1, EventCode::Click, record("Help", [h] {
+                                                 forms::LoadForm(*h);
+                                                 forms::Show(*h);
+                                             })});
+    pf::headless::mouse(8, 8, true);    // down on Go ...
+    pf::headless::alt('A');             // ... while a key opens the help form over it
+    pf::headless::mouse(8, 8, false);   // up over the help form's Exit
+    pf::headless::click(8, 8);          // a click of its own there acts
+    EXPECT_EQ(run(main), 255);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Help", "/Help", "HelpExit"}));
+}
+
 TEST_F(InputTest, UnloadingTheLastFormEndsTheLoop) {
     forms::Form* self = &main;
     main.events.insert(main.events.begin(),
