@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/host_locale.h"
 
 namespace pf::term {
 
@@ -100,7 +101,7 @@ std::size_t Charset::bytes(char32_t ch) const {
 }
 
 Charset host_charset() {
-    if (host_text_is_utf8()) return {};
+    if (host_text_is_utf8() || !host_locale_loads_without_wait()) return {};
     const locale_t loc = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (loc == static_cast<locale_t>(nullptr)) return {};
     const std::string_view set = ::nl_langinfo_l(CODESET, loc);

@@ -1,4 +1,5 @@
 #include "platform/pc/cp437.h"
+#include "platform/pc/host_locale.h"
 
 #include <array>
 #include <clocale>
@@ -100,20 +101,6 @@ Utf8Char decode_utf8(std::string_view s) {
     return {S::Ok, ch, len};
 }
 
-namespace {
-
-// The host's locale name for characters, as the C library picks it: the
-// first of LC_ALL, LC_CTYPE and LANG that is set and not empty.
-const char* locale_name() {
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return v;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 std::optional<bool> utf8_by_locale_name(const char* name) {
     if (!name) return false;
     const std::string_view n = name;
@@ -132,17 +119,18 @@ namespace {
 bool locale_is_utf8() {
     // Loading the locale costs more than the rest of the start's text
     // handling: it is loaded only where its name leaves the answer open.
-    if (const std::optional<bool> by_name = utf8_by_locale_name(locale_name())) return *by_name;
+    if (const std::optional<bool> by_name = utf8_by_locale_name(host_locale_name())) return *by_name;
     // The locale's character set without changing the program's own.
     const char* now = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = now ? now : "C";
     bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "")) {
+    if (host_locale_loads_without_wait() && std::setlocale(LC_CTYPE, "")) {
         const std::string set = nl_langinfo(CODESET);
         utf8 = set == "UTF-8" || set == "utf8" || set == "UTF8";
     } else {
-        // A locale the C library does not have: go by its name.
-        if (const char* name = locale_name()) {
+        // A locale the C library does not have (or could not read without
+        // a wait): go by its name.
+        if (const char* name = host_locale_name()) {
             std::string n;
             for (const char* p = name; *p; ++p) n += static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
             utf8 = n.find("UTF-8") != std::string::npos || n.find("UTF8") != std::string::npos;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/e2e/harness.h"
 #include "tests/e2e/keys.h"
 
@@ -183,6 +185,21 @@ TEST_F(HostTextE2E, AnEightBitLocalesTerminalShowsTheFormInItsColumns) {
     EXPECT_EQ(t.wait_exit(), 0);
     t.write_as_program("\x1b[1;1H\x0eq\x0f");
     EXPECT_EQ(t.cell(0, 0).text, "q");
+}
+
+// A locale whose file under LOCPATH is a FIFO, which the C library would
+// wait on for ever: the program starts all the same, its text taken as
+// the name tells.
+TEST_F(HostTextE2E, ALocaleFileThatIsAFifoHoldsNothing) {
+    const fs::path locales = dir_ / "fifo_locales";
+    fs::create_directories(locales / "xx_YY.ISO-8859-1");
+    ASSERT_EQ(::mkfifo((locales / "xx_YY.ISO-8859-1" / "LC_CTYPE").c_str(), 0600), 0);
+    e2e::Launch l = Program("7QGSHELL");
+    l.env = {{"COMSPEC", comspec_.string()}, {"LANG", "xx_YY.ISO-8859-1"}, {"LOCPATH", locales.string()}};
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
 }
 
 TEST_F(HostTextE2E, MouseOffInAnyCase) {
