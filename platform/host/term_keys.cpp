@@ -152,16 +152,32 @@ bool is_param(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool is_intermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
+// The numbers between the semicolons; what follows a colon within one (the
+// kitty protocol's event type, an alternate key) is not part of it.
 std::vector<int> numbers(std::string_view params) {
     std::vector<int> out(1, 0);
+    bool sub = false;
     for (char c : params) {
         if (c == ';') {
             out.push_back(0);
-        } else if (c >= '0' && c <= '9' && out.back() < 100000) {
+            sub = false;
+        } else if (c == ':') {
+            sub = true;
+        } else if (c >= '0' && c <= '9' && !sub && out.back() < 100000) {
             out.back() = out.back() * 10 + (c - '0');
         }
     }
     return out;
+}
+
+// The kitty protocol's report of a key let go: its modifiers end in ":3".
+bool key_let_go(std::string_view params) {
+    const std::size_t semi = params.find(';');
+    if (semi == std::string_view::npos) return false;
+    const std::string_view mods = params.substr(semi + 1);
+    const std::size_t colon = mods.find(':');
+    return colon != std::string_view::npos && mods.substr(colon + 1).starts_with('3') &&
+           (colon + 2 >= mods.size() || mods[colon + 2] == ';' || mods[colon + 2] == ':');
 }
 
 int modifiers(const std::vector<int>& n, std::size_t index) {
@@ -271,26 +287,14 @@ std::string char_key(int ch, int shifted, int mods) {
     return byte >= 128 ? std::string(1, static_cast<char>(byte)) : "";
 }
 
-// The kitty keyboard protocol's CSI u: fields by ';', their parts by ':'
-// (the key, its shifted form; the modifiers, the event: 3 is a release).
+// The kitty keyboard protocol's CSI u: the key, then the modifiers; the
+// key's shifted form may follow it after a colon.
 Step kitty_key(std::size_t used, std::string_view params) {
-    int field[2][2] = {{0, 0}, {1, 1}};
-    std::size_t f = 0, part = 0;
-    for (char c : params) {
-        if (c == ';') {
-            if (++f >= 2) break;
-            part = 0;
-            field[f][0] = 0;
-            continue;
-        }
-        if (c == ':') { ++part; if (part < 2) field[f][part] = 0; continue; }
-        if (c >= '0' && c <= '9' && part < 2 && field[f][part] < 0x110000)
-            field[f][part] = field[f][part] * 10 + (c - '0');
-    }
-    if (part >= 2 && f == 0) return {used, std::nullopt};
-    if (field[1][1] == 3) return {used, std::nullopt};   // a key let go
-    const int mods = field[1][0] > 1 ? field[1][0] - 1 : 0;
-    return key_step(used, char_key(field[0][0], field[0][1], mods));
+    const std::vector<int> n = numbers(params);
+    const std::string_view key = params.substr(0, params.find(';'));
+    const std::size_t colon = key.find(':');
+    const int shifted = colon == std::string_view::npos ? 0 : numbers(key.substr(colon + 1))[0];
+    return key_step(used, char_key(n[0], shifted, modifiers(n, 1)));
 }
 
 // CSI sequences: s starts with ESC [.
@@ -342,6 +346,7 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     }
     if (!params.empty() && !(params[0] >= '0' && params[0] <= '9') && params[0] != ';')
         return {used, std::nullopt};   // private replies we never asked for
+    if (key_let_go(params)) return {used, std::nullopt};
     if (final == 'u') return kitty_key(used, params);
     const std::vector<int> n = numbers(params);
     if (final == '~' && n[0] == 27 && n.size() >= 3)   // modifyOtherKeys

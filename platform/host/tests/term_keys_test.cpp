@@ -215,6 +215,9 @@ TEST(KeyDecoder, ModernKeyFormsAndRepliesAreTheKeysPressedOrNothing) {
         {"kitty Esc", "\x1b[27u", {"\x1b"}},
         {"kitty Backspace", "\x1b[127u", {"\b"}},
         {"kitty release", "\x1b[97;1:3u", {}},
+        {"kitty Up released", "\x1b[1;1:3A\x1b[1;5:3A", {}},
+        {"kitty Up repeated", "\x1b[1;1:2A", {ext(72)}},
+        {"kitty Ctrl-PgDn", "\x1b[6;5:1~", {ext(118)}},
         {"kitty e acute", "\x1b[233u", {"\x82"}},
         {"kitty F13", "\x1b[57376u", {}},
         // The keypad in application mode.
