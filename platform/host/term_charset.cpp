@@ -2,13 +2,13 @@
 
 #include <array>
 #include <climits>
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
 
 #include <langinfo.h>
-#include <locale.h>
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/host_locale.h"
@@ -100,23 +100,25 @@ std::size_t Charset::bytes(char32_t ch) const {
     return s.size();
 }
 
+// The locale is loaded as the program's own for a moment and put back
+// (newlocale keeps a copy of LOCPATH that it never frees).
 Charset host_charset() {
     if (host_text_is_utf8() || !host_locale_loads_without_wait()) return {};
-    const locale_t loc = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (loc == static_cast<locale_t>(nullptr)) return {};
-    const std::string_view set = ::nl_langinfo_l(CODESET, loc);
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = now ? now : "C";
     Charset c;
-    if (set != "ANSI_X3.4-1968" && set != "UTF-8") {
-        const locale_t before = ::uselocale(loc);
-        c = Charset::eight_bit([](char32_t ch) {
-            char buf[MB_LEN_MAX];
-            std::mbstate_t state{};
-            const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(ch), &state);
-            return n == 1 ? static_cast<int>(static_cast<unsigned char>(buf[0])) : -1;
-        });
-        ::uselocale(before);
+    if (std::setlocale(LC_CTYPE, "")) {
+        const std::string_view set = ::nl_langinfo(CODESET);
+        if (set != "ANSI_X3.4-1968" && set != "UTF-8") {
+            c = Charset::eight_bit([](char32_t ch) {
+                char buf[MB_LEN_MAX];
+                std::mbstate_t state{};
+                const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(ch), &state);
+                return n == 1 ? static_cast<int>(static_cast<unsigned char>(buf[0])) : -1;
+            });
+        }
     }
-    ::freelocale(loc);
+    std::setlocale(LC_CTYPE, saved.c_str());
     return c;
 }
 
