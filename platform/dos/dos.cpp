@@ -619,11 +619,12 @@ std::string path_holding(std::string_view name) {
     const auto part = single_component(name);
     std::string out;
     for (const auto& dir : host_path_dirs()) {
+        const std::string abs = absolute_host(dir);
         if (part) {
-            const auto folder = folder_names(absolute_host(dir));
+            const auto folder = folder_names(abs);
             if (!folder || !folder->find(*part)) continue;
         }
-        const auto dos = to_dos(dir);
+        const auto dos = to_dos(abs);
         if (!dos) continue;
         if (!out.empty()) out += ';';
         out += *dos;

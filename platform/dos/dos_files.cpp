@@ -311,14 +311,19 @@ int open(int number, std::string_view dos_name, Mode mode) {
     return Ok;
 }
 
-std::int64_t read(int number, void* buffer, std::int64_t count) {
+namespace {
+// Up to `count` bytes of an open file, from its own position or, when
+// `position` is not negative, from there (its own left as it was).
+std::int64_t read_bytes(int number, std::int64_t position, void* buffer, std::int64_t count) {
     OpenFile* f = open_file(number);
     if (!f || count < 0) return -1;
     if (f->kind != OpenFile::Kind::Host) return 0;
     auto* out = static_cast<char*>(buffer);
     std::int64_t total = 0;
     while (total < count) {
-        const ssize_t n = ::read(f->fd, out + total, static_cast<std::size_t>(count - total));
+        const auto want = static_cast<std::size_t>(count - total);
+        const ssize_t n = position < 0 ? ::read(f->fd, out + total, want)
+                                       : ::pread(f->fd, out + total, want, position + total);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
@@ -326,21 +331,12 @@ std::int64_t read(int number, void* buffer, std::int64_t count) {
     }
     return total;
 }
+}  // namespace
+
+std::int64_t read(int number, void* buffer, std::int64_t count) { return read_bytes(number, -1, buffer, count); }
 
 std::int64_t read_at(int number, std::int64_t position, void* buffer, std::int64_t count) {
-    OpenFile* f = open_file(number);
-    if (!f || count < 0 || position < 0) return -1;
-    if (f->kind != OpenFile::Kind::Host) return 0;
-    auto* out = static_cast<char*>(buffer);
-    std::int64_t total = 0;
-    while (total < count) {
-        const ssize_t n = ::pread(f->fd, out + total, static_cast<std::size_t>(count - total), position + total);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        total += n;
-    }
-    return total;
+    return position < 0 ? -1 : read_bytes(number, position, buffer, count);
 }
 
 int write(int number, std::string_view bytes) {
