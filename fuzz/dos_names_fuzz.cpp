@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(Folder(hosts).find_dos(dos[i]) == i);
         if (dos[i].find('~') == std::string::npos) {
             const auto form = pf::dos::names::code_page_form(hosts[i]);
-            require(form.whole);
+            require(form.whole || form.composed);
             require(dos[i] == pf::dos::names::upper_name(form.text) || dos[i] == pf::dos::names::cut_form(form.text));
         }
     }

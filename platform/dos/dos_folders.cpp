@@ -526,7 +526,7 @@ std::optional<std::string> FolderNames::dos_name_unlisted(const std::string& hos
     if (const auto p = pins.find(host_name); p != pins.end()) return p->second;
     if (!entry_there(unlisted, host_name)) return std::nullopt;
     const names::CodePageForm form = names::code_page_form(host_name);
-    if (!form.whole) return std::nullopt;
+    if (!form.whole && !form.composed) return std::nullopt;
     std::string dos = names::upper_name(form.text);
     if (!names::valid_83(dos)) dos = names::cut_form(dos);
     if (!names::valid_83(dos)) return std::nullopt;

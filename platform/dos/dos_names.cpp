@@ -21,6 +21,55 @@ constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCapitals{{
 
 constexpr std::array<unsigned char, 256> kUpper = capitals_table(kCapitals);
 
+// The code page's letters that are a base letter and one combining mark.
+struct Decomposed {
+    unsigned char byte;
+    char base;
+    char32_t mark;
+};
+constexpr char32_t kGrave = 0x300, kAcute = 0x301, kCircumflex = 0x302, kTilde = 0x303, kDiaeresis = 0x308,
+                   kRing = 0x30A, kCedilla = 0x327;
+constexpr Decomposed kDecomposed[] = {
+    {0x80, 'C', kCedilla},    {0x81, 'u', kDiaeresis}, {0x82, 'e', kAcute},      {0x83, 'a', kCircumflex},
+    {0x84, 'a', kDiaeresis},  {0x85, 'a', kGrave},     {0x86, 'a', kRing},       {0x87, 'c', kCedilla},
+    {0x88, 'e', kCircumflex}, {0x89, 'e', kDiaeresis}, {0x8A, 'e', kGrave},      {0x8B, 'i', kDiaeresis},
+    {0x8C, 'i', kCircumflex}, {0x8D, 'i', kGrave},     {0x8E, 'A', kDiaeresis},  {0x8F, 'A', kRing},
+    {0x90, 'E', kAcute},      {0x93, 'o', kCircumflex}, {0x94, 'o', kDiaeresis}, {0x95, 'o', kGrave},
+    {0x96, 'u', kCircumflex}, {0x97, 'u', kGrave},     {0x98, 'y', kDiaeresis},  {0x99, 'O', kDiaeresis},
+    {0x9A, 'U', kDiaeresis},  {0xA0, 'a', kAcute},     {0xA1, 'i', kAcute},      {0xA2, 'o', kAcute},
+    {0xA3, 'u', kAcute},      {0xA4, 'n', kTilde},     {0xA5, 'N', kTilde},
+};
+
+// The host name (UTF-8) with every letter and combining mark that make a
+// letter of the code page written as that letter; nullopt where there is
+// no such pair, or where the name is not UTF-8.
+std::optional<std::string> composed(std::string_view host) {
+    std::string out;
+    bool any = false;
+    while (!host.empty()) {
+        const Utf8Char c = decode_utf8(host);
+        if (c.status != Utf8Char::Status::Ok) return std::nullopt;
+        std::size_t taken = c.length;
+        // The marks are U+0300 to U+036F, bytes 0xCC and 0xCD first.
+        const bool mark_next = host.size() > 1 && (static_cast<unsigned char>(host[1]) & 0xFE) == 0xCC;
+        if (c.ch < 0x80 && mark_next) {
+            const Utf8Char mark = decode_utf8(host.substr(1));
+            for (const Decomposed& d : kDecomposed) {
+                if (mark.status != Utf8Char::Status::Ok || d.base != static_cast<char>(c.ch) || d.mark != mark.ch)
+                    continue;
+                append_utf8(out, cp437_to_unicode(d.byte));
+                taken += mark.length;
+                any = true;
+                break;
+            }
+        }
+        if (taken == c.length) out.append(host.substr(0, taken));
+        host.remove_prefix(taken);
+    }
+    if (!any) return std::nullopt;
+    return out;
+}
+
 // Bytes above 127 are letters and signs of the code page, which DOS allows.
 bool allowed(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -102,8 +151,11 @@ std::string cut_form(std::string_view name) {
 }
 
 CodePageForm code_page_form(std::string_view host_name) {
-    if (auto exact = host_to_cp437_exact(host_name)) return {std::move(*exact), true};
-    return {host_to_cp437(host_name), false};
+    if (auto exact = host_to_cp437_exact(host_name)) return {std::move(*exact), true, false};
+    if (host_text_is_utf8())
+        if (const auto letters = composed(host_name))
+            if (auto form = host_to_cp437_exact(*letters)) return {std::move(*form), false, true};
+    return {host_to_cp437(host_name), false, false};
 }
 
 // ---- Folder ---------------------------------------------------------------
@@ -116,8 +168,10 @@ Folder::Folder(std::vector<std::string> sorted_host_names) : hosts_(std::move(so
         forms_.push_back(code_page_form(h));
         upper_.push_back(upper_name(forms_.back().text));
     }
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
         if (forms_[i].whole) first_upper_.emplace(upper_[i], i);
+        else if (forms_[i].composed) first_composed_.emplace(upper_[i], i);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (!forms_[i].whole || own_name(i)) continue;
         const std::string cut = cut_form(forms_[i].text);
@@ -158,15 +212,18 @@ std::size_t Folder::find_dos(std::string_view dos_name) const {
     }
     if (const auto own = first_upper_.find(up); own != first_upper_.end()) return own->second;
     if (const auto cut = cuts_.find(up); cut != cuts_.end() && cut->second.count == 1) return cut->second.index;
-    if (up.find('~') == std::string::npos) return npos;   // every alias holds a "~"
+    // Every alias holds a "~"; composed forms are named only with the rest.
+    if (up.find('~') == std::string::npos && first_composed_.empty()) return npos;
     all_dos_names();
     const auto it = by_dos_.find(up);
     return it == by_dos_.end() ? npos : it->second;
 }
 
 std::size_t Folder::find_ignoring_case(std::string_view name) const {
-    const auto it = first_upper_.find(upper_name(name));
-    return it == first_upper_.end() ? npos : it->second;
+    const std::string up = upper_name(name);
+    if (const auto it = first_upper_.find(up); it != first_upper_.end()) return it->second;
+    const auto it = first_composed_.find(up);
+    return it == first_composed_.end() ? npos : it->second;
 }
 
 std::string Folder::dos_name(std::size_t i) const {
@@ -191,22 +248,28 @@ const std::vector<std::string>& Folder::all_dos_names() const {
     std::unordered_set<std::string> taken;
     for (const auto& [i, name] : pins_)
         if (taken.insert(name).second) dos[i] = name;
-    // Valid names first: they are their own DOS names (the first of two that
-    // differ only in case keeps it).
-    for (std::size_t i = 0; i < n; ++i)
-        if (dos[i].empty() && forms_[i].whole && valid_83(upper_[i]) && taken.insert(upper_[i]).second)
-            dos[i] = upper_[i];
-    // A cut form is kept only by an entry that has it alone.
-    std::unordered_map<std::string, int> cut_count;
-    std::vector<std::string> cut(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!dos[i].empty() || !forms_[i].whole) continue;
-        cut[i] = cut_form(forms_[i].text);
-        ++cut_count[cut[i]];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!dos[i].empty() || cut[i].empty()) continue;
-        if (valid_83(cut[i]) && cut_count[cut[i]] == 1 && taken.insert(cut[i]).second) dos[i] = cut[i];
+    // The entries whose form leads back to them first, then the composed
+    // ones with the names those leave.
+    for (const bool composed_forms : {false, true}) {
+        const auto named_here = [&](std::size_t i) {
+            return dos[i].empty() && (composed_forms ? !forms_[i].whole && forms_[i].composed : forms_[i].whole);
+        };
+        // Valid names first: they are their own DOS names (the first of two
+        // that differ only in case keeps it).
+        for (std::size_t i = 0; i < n; ++i)
+            if (named_here(i) && valid_83(upper_[i]) && taken.insert(upper_[i]).second) dos[i] = upper_[i];
+        // A cut form is kept only by an entry that has it alone.
+        std::unordered_map<std::string, int> cut_count;
+        std::vector<std::string> cut(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!named_here(i)) continue;
+            cut[i] = cut_form(forms_[i].text);
+            ++cut_count[cut[i]];
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!dos[i].empty() || cut[i].empty()) continue;
+            if (valid_83(cut[i]) && cut_count[cut[i]] == 1 && taken.insert(cut[i]).second) dos[i] = cut[i];
+        }
     }
     // The rest get NAME~N in sorted order. Every number below a stem's
     // counter is taken, so each stem goes on from where it stopped.
@@ -245,12 +308,13 @@ bool starts_ignoring_case(std::string_view s, std::string_view prefix) {
 // What an entry is, for the rules: its code-page form upper-cased, whole or not.
 struct Entry {
     bool whole = false;
+    bool composed = false;
     std::string up;      // upper-cased form
     std::string text;    // the form
 };
 Entry entry_of(std::string_view host) {
     CodePageForm f = code_page_form(host);
-    return {f.whole, upper_name(f.text), std::move(f.text)};
+    return {f.whole, f.composed, upper_name(f.text), std::move(f.text)};
 }
 
 // The first host name (in sorted order) of a set of indexes.
@@ -274,14 +338,18 @@ std::vector<std::size_t> holders_of(const NameList& hosts, std::string_view up) 
 }
 
 // Every entry without a valid name of its own whose cut form is `cut` (an
-// ASCII name): its form begins with the cut's base.
-std::vector<std::size_t> cutters_of(const NameList& hosts, std::string_view cut) {
+// ASCII name): its form begins with the cut's base. `composed`, when
+// given, tells whether an entry of a composed form has that cut form too.
+std::vector<std::size_t> cutters_of(const NameList& hosts, std::string_view cut, bool* composed = nullptr) {
     const std::string_view base = cut.substr(0, cut.find('.'));
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (!starts_ignoring_case(hosts[i], base)) continue;
         const Entry e = entry_of(hosts[i]);
-        if (e.whole && !valid_83(e.up) && cut_form(e.text) == cut) out.push_back(i);
+        if (!e.whole && !e.composed) continue;
+        if (valid_83(e.up) || cut_form(e.text) != cut) continue;
+        if (e.whole) out.push_back(i);
+        else if (composed) *composed = true;
     }
     return out;
 }
@@ -293,9 +361,11 @@ Quick quick_find_dos(const NameList& hosts, std::string_view dos_name) {
     if (!valid_83(up)) return {Quick::None};
     if (!is_ascii(up)) return {Quick::Unknown};
     if (const auto own = holders_of(hosts, up); !own.empty()) return {Quick::Found, first_of(hosts, own)};
-    // A cut form: kept only by an entry that has it alone. No alias lacks a "~".
-    if (const auto cut = cutters_of(hosts, up); cut.size() == 1) return {Quick::Found, cut.front()};
-    return {up.find('~') == std::string::npos ? Quick::None : Quick::Unknown};
+    // A cut form: kept only by an entry that has it alone. No alias lacks a
+    // "~"; an entry of a composed form may take a cut form the others leave.
+    bool composed = false;
+    if (const auto cut = cutters_of(hosts, up, &composed); cut.size() == 1) return {Quick::Found, cut.front()};
+    return {up.find('~') == std::string::npos && !composed ? Quick::None : Quick::Unknown};
 }
 
 Quick quick_find_ignoring_case(const NameList& hosts, std::string_view name) {

@@ -30,9 +30,15 @@ std::string cut_form(std::string_view name);
 
 // A host name in code page 437 (see pf::host_to_cp437): `whole` when every
 // character has a form, so that the name leads back to the host name.
+// A name written decomposed (a letter followed by a combining mark, as some
+// systems store names) is `composed` instead when every such pair is a
+// letter of the code page and every other character has a form: its text
+// is the composed letters' (cafe + U+0301 is CAF\x82), which leads back to
+// the composed spelling rather than to the host name itself.
 struct CodePageForm {
     std::string text;
     bool whole = true;
+    bool composed = false;
 };
 CodePageForm code_page_form(std::string_view host_name);
 
@@ -41,7 +47,9 @@ CodePageForm code_page_form(std::string_view host_name);
 // pass, and the aliases are handed out, all of them in one more pass, only
 // when one is asked for. An entry may be pinned to a DOS name it was given
 // before: it keeps that name whatever else the directory comes to hold, and
-// the others are named around it.
+// the others are named around it. Entries of a composed form are named
+// after all the others, with what they leave, so that they change no
+// other entry's name.
 class Folder {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -75,6 +83,7 @@ private:
         int count = 0;
     };
     std::unordered_map<std::string, Cut> cuts_;   // valid cut forms of entries without a name of their own
+    std::unordered_map<std::string, std::size_t> first_composed_;   // composed names, upper-cased
     std::map<std::size_t, std::string> pins_;
     mutable std::vector<std::string> all_;        // filled on demand
     mutable std::unordered_map<std::string, std::size_t> by_dos_;

@@ -605,3 +605,81 @@ TEST(Names, AFolderThatCannotBeListedStillNamesWhatIsAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name written decomposed (a letter, then a combining mark) is named as
+// its composed letters in the code page: e + U+0301 is e-acute, 0x82, and
+// upper-cased 0x90. A pair that makes no letter of the code page, or a mark
+// left over, still gives an alias. An entry whose own form leads back to it
+// keeps the name it has without the decomposed one beside it.
+TEST(Names, DecomposedLettersAreNamedAsTheCodePageLetters) {
+    HostText utf8(true);
+    struct Case {
+        std::vector<std::string> hosts;   // sorted
+        std::vector<std::string> dos;
+    } cases[] = {
+        {{"cafe\xcc\x81.txt"}, {"CAF\x90.TXT"}},
+        {{"Mu\xcc\x88ller.txt"}, {"M\x9a" "LLER.TXT"}},
+        {{"nai\xcc\x88ve"}, {"NA\x8bVE"}},
+        {{"nin\xcc\x83o.doc"}, {"NI\xa5O.DOC"}},
+        {{"A\xcc\x8a" "a\xcc\x8a"}, {"\x8f\x8f"}},
+        {{"cafe\xcc\x81 au lait.txt"}, {"CAF\x90" "AU~1.TXT"}},
+        {{"x\xcc\x81.txt"}, {"X_~1.TXT"}},                   // no x-acute in the code page
+        {{"e\xcc\x81\xcc\x81.txt"}, {"E__~1.TXT"}},          // a second mark
+        // The composed spelling beside it keeps its name.
+        {{"cafe\xcc\x81.txt", "caf\xc3\xa9.txt"}, {"CAF\x90~1.TXT", "CAF\x90.TXT"}},
+        {{"abcdefghe\xcc\x81.txt", "abcdefghij.txt"}, {"ABCDEF~1.TXT", "ABCDEFGH.TXT"}},
+        // Alone, it takes the cut form.
+        {{"abcdefghe\xcc\x81.txt", "readme"}, {"ABCDEFGH.TXT", "README"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pf::dos::names::assign(c.hosts), c.dos) << c.hosts.front();
+        // Asked one name at a time, and from one scan, the answers are the same.
+        const std::vector<std::string> reversed(c.hosts.rbegin(), c.hosts.rend());
+        const pf::dos::names::NameList scanned(reversed);
+        for (std::size_t i = 0; i < c.hosts.size(); ++i) {
+            EXPECT_EQ(Folder(c.hosts).dos_name(i), c.dos[i]) << c.hosts[i];
+            EXPECT_EQ(Folder(c.hosts).find_dos(c.dos[i]), i) << c.hosts[i];
+            const auto quick = pf::dos::names::quick_find_dos(scanned, c.dos[i]);
+            EXPECT_NE(quick.kind, pf::dos::names::Quick::None) << c.hosts[i];
+            if (quick.kind == pf::dos::names::Quick::Found) {
+                EXPECT_EQ(scanned[quick.index], c.hosts[i]);
+            }
+            if (const auto q = pf::dos::names::quick_dos_name(scanned, c.hosts.size() - 1 - i)) {
+                EXPECT_EQ(*q, c.dos[i]) << c.hosts[i];
+            }
+        }
+    }
+    EXPECT_EQ(Folder({"cafe\xcc\x81.txt"}).find_ignoring_case("caf\x82.txt"), 0u);
+    // Under a locale that is not UTF-8 the bytes are the code page's as they
+    // are: nothing is composed, and 0x81 (u-diaeresis) is upper-cased to 0x9A.
+    utf8.set(false);
+    EXPECT_EQ(pf::dos::names::assign({"cafe\xcc\x81"}), (std::vector<std::string>{"CAFE\xcc\x9a"}));
+}
+
+// The decomposed host name is the one opened and handed back: only the DOS
+// name is composed.
+TEST(Names, ADecomposedHostNameIsKeptAsItIs) {
+    dostest::World w;
+    HostText utf8(true);
+    w.map('C', "c");
+    pf::dos::set_current_drive('C');
+    const std::string file = w.file("c/cafe\xcc\x81.txt", "x");
+    const std::string dir = w.dir("c/Mu\xcc\x88ller");
+    const std::string inner = w.file("c/Mu\xcc\x88ller/nin\xcc\x83o.txt", "y");
+    EXPECT_EQ(pf::dos::to_dos(file), "C:\\CAF\x90.TXT");
+    EXPECT_EQ(pf::dos::to_host("C:\\CAF\x90.TXT"), file);
+    EXPECT_EQ(pf::dos::to_host("c:\\caf\x82.txt"), file);
+    EXPECT_EQ(pf::dos::to_dos(inner), "C:\\M\x9a" "LLER\\NI\xa5O.TXT");
+    EXPECT_EQ(pf::dos::to_host("C:\\M\x9a" "LLER\\NI\xa5O.TXT"), inner);
+    EXPECT_TRUE(pf::dos::file_exists("C:\\CAF\x90.TXT"));
+    ASSERT_EQ(pf::dos::open(1, "C:\\M\x9a" "LLER\\NI\xa5O.TXT", pf::dos::Mode::Input), pf::dos::Ok);
+    char byte = 0;
+    EXPECT_EQ(pf::dos::read(1, &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    pf::dos::close(1);
+    (void)dir;
+}
+
+}  // namespace
