@@ -111,9 +111,19 @@ struct ListBuffer {
     alignas(8) char records[kListBytes];
 };
 
-bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffer& buffer) {
-    const int fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+void (*g_before_open)(const std::string&) = nullptr;
+
+// The folder at `host_dir` opened to be read, and its status in `sb`:
+// whatever the path named when it was looked at, the names read are this
+// folder's. Empty when it cannot be opened.
+UniqueFd open_folder(const std::string& host_dir, struct stat& sb) {
+    if (g_before_open) g_before_open(host_dir);
+    UniqueFd fd(::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (fd && ::fstat(fd.get(), &sb) != 0) fd.reset();
+    return fd;
+}
+
+bool list(int fd, Kept& k, const struct stat& sb, ListBuffer& buffer) {
     k.window = window_of(fd, sb);
     char* records = buffer.records;
     bool ok = true;
@@ -142,7 +152,6 @@ bool list(const std::string& host_dir, Kept& k, const struct stat& sb, ListBuffe
             out.types.push_back(e->d_type);
         }
     }
-    ::close(fd);
     if (ok && !k.names) k.names = std::make_shared<FolderNames>();
     return ok;
 }
@@ -159,16 +168,25 @@ std::optional<Key> key_of(const std::string& host_dir, struct stat& sb) {
     return Key{sb.st_dev, sb.st_ino};
 }
 
-// A reading of a folder as it stood: the times from before it and the
-// names. False when it cannot be read.
-bool read_folder(const std::string& host_dir, const struct stat& sb, Kept& k, ListBuffer& buffer) {
+// A reading of the folder open as `fd`, of status `sb` (made after
+// `read_at`): the times from before the reading and the names. False when
+// it cannot be read.
+bool read_folder(int fd, const struct stat& sb, std::int64_t read_at, Kept& k, ListBuffer& buffer) {
     // The times that count are the ones from before the reading: a change
     // while it reads shows as a later time next time.
-    k.read_at = now_ns();
+    k.read_at = read_at;
     k.modified = ns_of(sb.st_mtim);
     k.changed = ns_of(sb.st_ctim);
     k.names.reset();
-    return list(host_dir, k, sb, buffer);
+    return list(fd, k, sb, buffer);
+}
+
+// The same for the folder at `host_dir`; `sb` becomes the status of the
+// folder read, which is the one the path names by the time it is opened.
+bool read_folder(const std::string& host_dir, struct stat& sb, Kept& k, ListBuffer& buffer) {
+    const std::int64_t read_at = now_ns();
+    const UniqueFd fd = open_folder(host_dir, sb);
+    return fd && read_folder(fd.get(), sb, read_at, k, buffer);
 }
 
 // ---- Reading ahead ----------------------------------------------------------
@@ -225,12 +243,13 @@ void done(std::atomic<int>& flag, int value) {
     flag.notify_all();
 }
 
-// Reads item i, unless its folder is one another item reads. `known` is
-// the folder's stat when the caller has just made it.
-void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer, const struct stat* known = nullptr) {
+// Reads item i, unless its folder is one another item reads. The folder
+// is known by what was opened.
+void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
     Ahead& a = *r.items[i];
-    const bool there = known ? (a.sb = *known, true) : ::stat(a.dir.c_str(), &a.sb) == 0;
-    if (there && S_ISDIR(a.sb.st_mode)) {
+    const std::int64_t read_at = now_ns();
+    const UniqueFd fd = open_folder(a.dir, a.sb);
+    if (fd) {
         bool first = true;
         {
             std::lock_guard<std::mutex> hold(r.keys_lock);
@@ -243,7 +262,7 @@ void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer, const struct sta
                 r.keys.emplace_back(key, i);
             }
         }
-        if (first) a.ok = read_folder(a.dir, a.sb, a.kept, buffer);
+        if (first) a.ok = read_folder(fd.get(), a.sb, read_at, a.kept, buffer);
     }
     done(a.stage, 2);
 }
@@ -301,16 +320,12 @@ void fill(ReadAhead& r, const AheadFolders& folders) {
 
 // The largest-first order of the folders named themselves (the folders
 // above them are seldom large): their sizes as the host tells them grow
-// with the names they hold.
-// Their stats are kept in `stats` (by item) for the readings that follow.
-// Nothing is allocated here.
-constexpr std::size_t kKeptStats = 64;
-void order_by_size(ReadAhead& r, std::array<struct stat, kKeptStats>& stats) {
+// with the names they hold. Nothing is allocated here.
+void order_by_size(ReadAhead& r) {
     for (std::size_t i = 0; i < r.items.size(); ++i) {
         if (!r.items[i]->named) continue;
         struct stat sb {};
         if (::stat(r.items[i]->dir.c_str(), &sb) != 0) sb = {};
-        if (i < kKeptStats) stats[i] = sb;
         r.sizes[i] = sb.st_size;
         r.largest_first.push_back(i);
     }
@@ -363,10 +378,9 @@ void read_ahead_thread(ReadAhead* r) {
     ListBuffer* buffer = static_cast<ListBuffer*>(mapped);
     std::size_t i = 0;
     if (largest) {
-        std::array<struct stat, kKeptStats> stats;
-        order_by_size(*r, stats);
+        order_by_size(*r);
         while (claim(*r, r->next_largest, r->largest_first.size(), [r](std::size_t n) { return r->largest_first[n]; }, i))
-            read_item(*r, i, *buffer, i < kKeptStats ? &stats[i] : nullptr);
+            read_item(*r, i, *buffer);
     }
     while (claim(*r, r->next_in_order, r->items.size(), [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
     ::munmap(mapped, sizeof(ListBuffer));
@@ -597,7 +611,7 @@ std::shared_ptr<FolderNames> unlisted_names(const std::string& host_dir, const K
 std::shared_ptr<FolderNames> folder_names(const std::string& host_dir, FolderKey* key_out) {
     Cache& c = cache();
     struct stat sb {};
-    const auto key = key_of(host_dir, sb);
+    auto key = key_of(host_dir, sb);
     if (!key) return nullptr;
     if (key_out) *key_out = *key;
     const bool utf8 = host_text_is_utf8();
@@ -616,13 +630,19 @@ std::shared_ptr<FolderNames> folder_names(const std::string& host_dir, FolderKey
     } else {
         ++c.reads;
         if (!read_folder(host_dir, sb, k, *buffer)) return unlisted_names(host_dir, *key);
+        // The path came to name another folder before it was opened: the
+        // names read are that folder's, and are kept as its own.
+        if (const Key opened{sb.st_dev, sb.st_ino}; opened != *key) {
+            key = opened;
+            if (key_out) *key_out = opened;
+        }
     }
     k.utf8 = utf8;
     if (const auto p = c.pins.find(*key); p != c.pins.end())
         for (const auto& [host, dos] : p->second) k.names->pin(host, dos);
     k.used = ++c.clock;
     if (c.folders.size() >= kMaxFolders) drop_oldest(c);
-    return c.folders.emplace(*key, std::move(k)).first->second.names;
+    return c.folders.insert_or_assign(*key, std::move(k)).first->second.names;
 }
 
 void pin_name(const FolderKey& key, const std::string& host_name, const std::string& dos_name) {
@@ -643,6 +663,8 @@ void clear_pins() {
 }
 
 std::uint64_t folder_reads() { return cache().reads; }
+
+void set_before_folder_open(void (*hook)(const std::string& host_dir)) { g_before_open = hook; }
 
 void read_ahead(const std::vector<std::string>& host_dirs) { read_ahead(AheadFolders{host_dirs, {}}); }
 

@@ -157,6 +157,9 @@ private:
 using FolderKey = std::pair<dev_t, ino_t>;
 // `key`, when given, gets the folder's device and inode.
 std::shared_ptr<FolderNames> folder_names(const std::string& host_dir, FolderKey* key = nullptr);
+// Tests only: called with a folder's host path after it is looked at and
+// before it is opened to be read (nullptr: nothing is called).
+void set_before_folder_open(void (*hook)(const std::string& host_dir));
 // Keeps an entry's DOS name from now on (see DosState::program_dos).
 void pin_name(const std::string& host_dir, const std::string& host_name, const std::string& dos_name);
 void pin_name(const FolderKey& folder, const std::string& host_name, const std::string& dos_name);

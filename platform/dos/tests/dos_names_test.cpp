@@ -683,3 +683,41 @@ TEST(Names, ADecomposedHostNameIsKeptAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder's path made to name another folder between the look that keys
+// its names (a link to it pointed elsewhere) and its opening.
+std::string g_swapped_link;
+std::string g_swapped_to;
+void swap_link(const std::string& host_dir) {
+    if (host_dir != g_swapped_link) return;
+    const std::string fresh = g_swapped_link + ".new";
+    ASSERT_EQ(::symlink(g_swapped_to.c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(::rename(fresh.c_str(), g_swapped_link.c_str()), 0);
+    pf::dos::set_before_folder_open(nullptr);
+}
+
+// The names read are those of the folder opened, kept under its own key:
+// the folder the path named before keeps its own names.
+TEST(Names, AFolderSwappedBeforeItsReadingKeepsItsOwnNames) {
+    dostest::World w;
+    map_docs(w);
+    w.file("c/first/Old.txt");
+    w.file("c/second/New.txt");
+    ASSERT_EQ(::symlink(w.host("c/first").c_str(), w.host("c/link").c_str()), 0);
+    for (const char* dir : {"c", "c/first", "c/second"}) backdate(w.host(dir));
+    pf::dos::clear_pins();
+    g_swapped_link = w.host("c/link");
+    g_swapped_to = w.host("c/second");
+    pf::dos::set_before_folder_open(swap_link);
+    EXPECT_EQ(pf::dos::to_host("C:\\LINK\\NEW.TXT"), w.host("c/link/New.txt"));
+    pf::dos::set_before_folder_open(nullptr);
+    EXPECT_EQ(pf::dos::to_host("C:\\FIRST\\OLD.TXT"), w.host("c/first/Old.txt"));
+    EXPECT_FALSE(pf::dos::file_exists("C:\\FIRST\\NEW.TXT"));
+    EXPECT_EQ(pf::dos::to_host("C:\\SECOND\\NEW.TXT"), w.host("c/second/New.txt"));
+    EXPECT_EQ(pf::dos::to_host("C:\\LINK\\NEW.TXT"), w.host("c/link/New.txt"));
+    EXPECT_FALSE(pf::dos::file_exists("C:\\LINK\\OLD.TXT"));
+}
+
+}  // namespace
