@@ -243,26 +243,31 @@ void done(std::atomic<int>& flag, int value) {
     flag.notify_all();
 }
 
-// Reads item i, unless its folder is one another item reads. The folder
-// is known by what was opened.
-void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer) {
+// Whether item i is the first to read the folder of status `sb`, and is
+// recorded as the one that does; else it is the same as that one.
+bool first_to_read(ReadAhead& r, std::size_t i, const struct stat& sb) {
+    std::lock_guard<std::mutex> hold(r.keys_lock);
+    const Key key{sb.st_dev, sb.st_ino};
+    const auto it = std::find_if(r.keys.begin(), r.keys.end(), [&](const auto& k) { return k.first == key; });
+    if (it != r.keys.end()) {
+        r.items[i]->same_as = it->second;
+        return false;
+    }
+    r.keys.emplace_back(key, i);
+    return true;
+}
+
+// Reads item i, unless its folder is one another item reads. `known` is
+// the folder's stat when the caller has just made it: a folder that
+// another item reads by another name is then not opened. What is read is
+// known by the status of the folder opened, whatever the path named before.
+void read_item(ReadAhead& r, std::size_t i, ListBuffer& buffer, const struct stat* known = nullptr) {
     Ahead& a = *r.items[i];
-    const std::int64_t read_at = now_ns();
-    const UniqueFd fd = open_folder(a.dir, a.sb);
-    if (fd) {
-        bool first = true;
-        {
-            std::lock_guard<std::mutex> hold(r.keys_lock);
-            const Key key{a.sb.st_dev, a.sb.st_ino};
-            const auto it = std::find_if(r.keys.begin(), r.keys.end(), [&](const auto& k) { return k.first == key; });
-            if (it != r.keys.end()) {
-                a.same_as = it->second;
-                first = false;
-            } else {
-                r.keys.emplace_back(key, i);
-            }
-        }
-        if (first) a.ok = read_folder(fd.get(), a.sb, read_at, a.kept, buffer);
+    const bool keyed = known && S_ISDIR(known->st_mode);
+    if (!keyed || first_to_read(r, i, *known)) {
+        const std::int64_t read_at = now_ns();
+        const UniqueFd fd = open_folder(a.dir, a.sb);
+        if (fd && (keyed || first_to_read(r, i, a.sb))) a.ok = read_folder(fd.get(), a.sb, read_at, a.kept, buffer);
     }
     done(a.stage, 2);
 }
@@ -320,12 +325,16 @@ void fill(ReadAhead& r, const AheadFolders& folders) {
 
 // The largest-first order of the folders named themselves (the folders
 // above them are seldom large): their sizes as the host tells them grow
-// with the names they hold. Nothing is allocated here.
-void order_by_size(ReadAhead& r) {
+// with the names they hold.
+// Their stats are kept in `stats` (by item) for the readings that follow.
+// Nothing is allocated here.
+constexpr std::size_t kKeptStats = 64;
+void order_by_size(ReadAhead& r, std::array<struct stat, kKeptStats>& stats) {
     for (std::size_t i = 0; i < r.items.size(); ++i) {
         if (!r.items[i]->named) continue;
         struct stat sb {};
         if (::stat(r.items[i]->dir.c_str(), &sb) != 0) sb = {};
+        if (i < kKeptStats) stats[i] = sb;
         r.sizes[i] = sb.st_size;
         r.largest_first.push_back(i);
     }
@@ -378,9 +387,10 @@ void read_ahead_thread(ReadAhead* r) {
     ListBuffer* buffer = static_cast<ListBuffer*>(mapped);
     std::size_t i = 0;
     if (largest) {
-        order_by_size(*r);
+        std::array<struct stat, kKeptStats> stats;
+        order_by_size(*r, stats);
         while (claim(*r, r->next_largest, r->largest_first.size(), [r](std::size_t n) { return r->largest_first[n]; }, i))
-            read_item(*r, i, *buffer);
+            read_item(*r, i, *buffer, i < kKeptStats ? &stats[i] : nullptr);
     }
     while (claim(*r, r->next_in_order, r->items.size(), [](std::size_t n) { return n; }, i)) read_item(*r, i, *buffer);
     ::munmap(mapped, sizeof(ListBuffer));
