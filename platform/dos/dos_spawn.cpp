@@ -168,6 +168,7 @@ void Child::stopped() {
     signals::note_command_in_background(!held);
     if (held) signals::hand_terminal(tty, pid_);
     ::kill(-pid_, SIGCONT);
+    ::kill(pid_, SIGCONT);   // also when it has left its group
 }
 
 Spawned spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& options) {

@@ -221,8 +221,14 @@ void end_running_command(int sig) {
     const pid_t group = g_command_group;
     if (group <= 0) return;
     const int passed = is_fault(sig) ? SIGTERM : sig;
-    ::kill(-group, passed);
-    if (passed != SIGCONT) ::kill(-group, SIGCONT);   // a stopped command must see it too
+    // The group, and its leader by its pid: a command that left the group
+    // it was started in (for ours, say) is not reached by the group's.
+    const auto to_command = [group](int s) {
+        ::kill(-group, s);
+        ::kill(group, s);
+    };
+    to_command(passed);
+    if (passed != SIGCONT) to_command(SIGCONT);   // a stopped command must see it too
     timespec since{};
     ::clock_gettime(CLOCK_MONOTONIC, &since);
     // The command has ended when its leader is reaped and no process of its
@@ -238,7 +244,7 @@ void end_running_command(int sig) {
         if (reaped && !group_left(group)) break;
         const long waited = elapsed_ms(since);
         if (!killed && waited >= g_start.grace_ms) {
-            ::kill(-group, SIGKILL);
+            to_command(SIGKILL);
             killed = true;
         }
         // An ended process whose parent never reaps it stays in the group:

@@ -78,7 +78,8 @@ bool command_in_background();
 void set_running_command(pid_t group, int tty_fd);
 void clear_running_command();
 // Async-signal-safe, for a handler of an ending signal: `sig` (SIGTERM for
-// a fault) goes to the running command's whole process group; it gets a
+// a fault) goes to the running command's whole process group and to its
+// leader (also where it has left that group); it gets a
 // short while to end, then SIGKILL; it returns once no process of the
 // group is left (past the grace, once the leader is reaped and a little
 // more); the terminal comes back to our group.

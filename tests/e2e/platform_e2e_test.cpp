@@ -653,3 +653,68 @@ TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
     EXPECT_EQ(t.wait_exit(), 0);
     expect_given_back(t);
 }
+
+namespace {
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A process that has not ended (a zombie counts as ended).
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_field, name, state;
+    if (!(stat >> pid_field >> name >> state)) return false;
+    return state != "Z" && state != "X";
+}
+
+// The demo whose interpreter is regroup_demo in `mode`, reporting in `report`:
+// a command that has left its own process group for the program's.
+Launch demo_with_regrouping_command(TempDir& dir, const std::string& mode, const std::filesystem::path& report) {
+    Launch l = demo();
+    l.env.emplace_back("COMSPEC", dir.script("shell.sh", "exec '" + e2e::program_path("regroup_demo") + "' " +
+                                                             mode + " '" + report.string() + "'\n"));
+    return l;
+}
+
+}  // namespace
+
+// An ending signal reaches a command that left the process group it was
+// started in (the program's group is its own now): it ends, and so does
+// the program, as the signal ends it.
+TEST(PlatformE2E, AnEndingReachesACommandThatLeftItsGroup) {
+    TempDir dir;
+    const auto report = dir.path / "pid";
+    Launch l = demo_with_regrouping_command(dir, "wait", report);
+    l.env.emplace_back("SEVENQ_TEST_COMMAND_GRACE_MS", "200");
+    Terminal t(e2e::under_shell(l));
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_for([&] { return file_text(report).ends_with("\n"); }));
+    const pid_t command = std::atoi(file_text(report).c_str());
+    ASSERT_GT(command, 0);
+    const std::optional<pid_t> program = e2e::child_of(t.pid());
+    ASSERT_TRUE(program.has_value());
+    ::kill(*program, SIGTERM);
+    ASSERT_TRUE(t.wait_text("<ended " + std::to_string(128 + SIGTERM))) << t.screen_text();
+    EXPECT_FALSE(running(command));
+    expect_given_back(t);
+}
+
+// A command that left its group and stopped itself stops the program
+// too; the program continued, the command goes on as well.
+TEST(PlatformE2E, ACommandThatLeftItsGroupIsContinuedWithTheProgram) {
+    TempDir dir;
+    const auto report = dir.path / "continued";
+    Terminal t(demo_with_regrouping_command(dir, "stop", report));
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_stopped());
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    EXPECT_EQ(file_text(report), "continued\n");
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
