@@ -1,9 +1,9 @@
 // Arbitrary terminal input (pasted bytes, broken sequences, mouse reports)
 // through the key and mouse decoder, fed whole and in pieces. It never
 // crashes; every event is well formed (a key text of one byte 1-255, or 0
-// and a scan code; a mouse cell that is not negative nor beyond what a
-// report's numbers reach; a pasted key only a character, never a control
-// key); nothing is kept
+// and a scan code; a mouse cell no further beyond the window, on either
+// side, than a report's numbers reach; a pasted key only a character,
+// never a control key); nothing is kept
 // back after the Esc delay; pieces decode as the whole does.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,8 @@ void require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// A report's numbers stop growing at six digits.
+// A report's numbers stop growing at six digits, and a cell is one less
+// than its number (negative where the number is).
 constexpr int kMostCell = 1000000;
 
 bool well_formed(const pf::Event& e) {
@@ -30,7 +31,8 @@ bool well_formed(const pf::Event& e) {
             if (e.key.size() == 1) return e.key[0] != '\0';
             return e.key.size() == 2 && e.key[0] == '\0' && e.key[1] != '\0';
         case pf::Event::Kind::Mouse:
-            return e.key.empty() && e.row >= 0 && e.col >= 0 && e.row < kMostCell && e.col < kMostCell;
+            return e.key.empty() && e.row >= -kMostCell && e.col >= -kMostCell && e.row < kMostCell &&
+                   e.col < kMostCell;
         default:
             return false;
     }

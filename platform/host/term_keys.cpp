@@ -151,6 +151,7 @@ Step key_step(std::size_t used, std::string text) {
 bool is_param(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool is_intermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool sgr_number_byte(unsigned char c) { return (c >= '0' && c <= '9') || c == ';' || c == '-'; }
 
 // The numbers between the semicolons; what follows a colon within one (the
 // kitty protocol's event type, an alternate key) is not part of it.
@@ -190,7 +191,7 @@ int modifiers(const std::vector<int>& n, std::size_t index) {
 // Mouse reports change the held buttons the decoder remembers.
 struct MouseParse {
     static Step sgr(KeyDecoder& d, std::string_view params, char final) {
-        const std::vector<int> n = numbers(params.substr(1));
+        const std::vector<int> n = signed_numbers(params.substr(1));
         if (n.size() < 3) return {};
         return report(d, n[0], final == 'M', n[2] - 1, n[1] - 1);   // x (column) comes first
     }
@@ -208,6 +209,20 @@ struct MouseParse {
     }
 
 private:
+    // The numbers between the semicolons, where a column or a row beyond
+    // the window's left or top edge (a drag out of it) comes negative.
+    static std::vector<int> signed_numbers(std::string_view params) {
+        std::vector<int> out;
+        for (std::size_t at = 0;;) {
+            const std::size_t end = std::min(params.find(';', at), params.size());
+            const std::string_view field = params.substr(at, end - at);
+            const bool minus = field.starts_with('-');
+            const int value = numbers(minus ? field.substr(1) : field)[0];
+            out.push_back(minus ? -value : value);
+            if (end == params.size()) return out;
+            at = end + 1;
+        }
+    }
     // The wheel (64..127) and the extra buttons (128 on): no PC mouse has them.
     static constexpr int kNotAButton = 64 | 128;
     // A byte below 33 is a cell the form cannot number (xterm sends 0 past
@@ -236,8 +251,10 @@ private:
     static Step event(KeyDecoder& d, int row, int col) {
         Event e;
         e.kind = Event::Kind::Mouse;
-        e.row = row < 0 ? 0 : row;
-        e.col = col < 0 ? 0 : col;
+        // A cell beyond the window stays beyond it: the backend lays the
+        // report on the screen.
+        e.row = row;
+        e.col = col;
         e.left = d.left_;
         e.right = d.right_;
         return {0, e};
@@ -310,6 +327,16 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
         Step st = MouseParse::x10(d, s.substr(3, 3));
         st.used = 6;
         return st;
+    }
+    if (s[2] == '<') {   // SGR mouse report, whose numbers may be negative
+        std::size_t end = 3;
+        while (end < s.size() && end < kLongestSequence && sgr_number_byte(static_cast<unsigned char>(s[end]))) ++end;
+        if (end >= s.size() && end < kLongestSequence) return {};
+        if (end < s.size() && (s[end] == 'M' || s[end] == 'm')) {
+            Step st = MouseParse::sgr(d, s.substr(2, end - 2), s[end]);
+            st.used = end + 1;
+            return st;
+        }
     }
     std::size_t i = 2;
     while (i < s.size() && i < kLongestSequence && is_param(static_cast<unsigned char>(s[i]))) ++i;

@@ -25,6 +25,7 @@
 #include "platform/host/term_info.h"
 #include "platform/host/term_keys.h"
 #include "platform/host/term_mirror.h"
+#include "platform/host/term_pointer.h"
 #include "platform/pc/write_all.h"
 
 namespace pf {
@@ -314,6 +315,7 @@ private:
     double esc_deadline_ = 0;
     double esc_delay_ = esc_delay_ms() / 1000.0;   // the Esc delay in force
     term::KeyDecoder decoder_;
+    term::PointerMap pointer_;
     term::Mirror mirror_;
 };
 
@@ -430,12 +432,14 @@ std::string TerminalBackend::cursor_to(int col) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
 }
 
+// The request only ever widens or heightens the window: a terminal that is
+// too narrow but taller than the screen keeps its height.
 void TerminalBackend::request_size() {
     const int rows = screen().rows();
     if (term_rows_ >= rows && term_cols_ >= kColumns) return;
     if (requested_rows_ == rows) return;
     requested_rows_ = rows;
-    send("\x1b[8;" + std::to_string(rows) + ';' + std::to_string(std::max(term_cols_, kColumns)) + 't');
+    send("\x1b[8;" + std::to_string(std::max(term_rows_, rows)) + ';' + std::to_string(std::max(term_cols_, kColumns)) + 't');
 }
 
 void TerminalBackend::present() {
@@ -473,7 +477,7 @@ bool TerminalBackend::after_signals() {
 // Mouse cells are the terminal's, and the screen may lie scrolled in it.
 // Without a mouse, reports (from a terminal that sends them anyway) are dropped.
 void TerminalBackend::adjust_mouse_events(std::deque<Event>& out, std::size_t from) {
-    const int first = view().first_row;
+    const term::View shown = view();
     for (std::size_t i = from; i < out.size();) {
         Event& e = out[i];
         if (e.kind != Event::Kind::Mouse) {
@@ -481,8 +485,7 @@ void TerminalBackend::adjust_mouse_events(std::deque<Event>& out, std::size_t fr
         } else if (!mouse_) {
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
-            e.row = std::clamp(e.row + first, 0, screen().rows() - 1);
-            e.col = std::clamp(e.col, 0, kColumns - 1);
+            pointer_.place(e, shown, screen().rows());
             ++i;
         }
     }

@@ -236,7 +236,7 @@ TEST(KeyDecoder, ModernKeyFormsAndRepliesAreTheKeysPressedOrNothing) {
         {"APC", "\x1b_Gi=1;OK\x1b\\q", {"q"}},
         {"string cut by ESC", "\x1b]11;rgb\x1b[A", {ext(72)}},
         // A broken sequence is dropped whole, none of it typed.
-        {"negative coordinate", "\x1b[<0;-5;3Mq", {"q"}},
+        {"negative number", "\x1b[1;-5Aq", {"q"}},
         {"intermediate then digits", "\x1b[1 2Aq", {"q"}},
     };
     for (const auto& c : cases) {
@@ -343,6 +343,38 @@ TEST(KeyDecoder, MouseReportsKeepTheHeldButtons) {
     std::deque<Event> wheel;
     d.feed("\x1b[<64;3;3M", wheel);
     EXPECT_TRUE(wheel.empty());
+}
+
+// A terminal may report a drag out of its window with a column or row
+// beyond its edge: the report keeps its button and its cell, negative
+// (a column or row 0 of the report's own count from 1, too) or huge, and
+// none of it is typed.
+TEST(KeyDecoder, ReportsBeyondTheWindowKeepTheirButtonsAndCells) {
+    struct Step {
+        std::string bytes;
+        int row, col;
+        bool left;
+    };
+    const std::vector<Step> steps = {
+        {"\x1b[<0;10;5M", 4, 9, true},             // left press
+        {"\x1b[<32;-3;5M", 4, -4, true},           // dragged out on the left
+        {"\x1b[<32;10;-12M", -13, 9, true},        // and above
+        {"\x1b[<0;10;-12m", -13, 9, false},        // let go up there
+        {"\x1b[<0;0;0M", -1, -1, true},            // a press at column and row 0
+        {"\x1b[<0;-1;-1m", -2, -2, false},
+        {"\x1b[<0;900000;800000M", 799999, 899999, true},
+    };
+    pf::term::KeyDecoder d(kUtf8);
+    for (const Step& s : steps) {
+        std::deque<Event> out;
+        for (char ch : s.bytes + "q") d.feed(std::string(1, ch), out);   // in pieces too
+        ASSERT_EQ(out.size(), 2u) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].kind, Event::Kind::Mouse) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].row, s.row) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].col, s.col) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[0].left, s.left) << hexdump::of(s.bytes);
+        EXPECT_EQ(out[1].key, "q") << hexdump::of(s.bytes);
+    }
 }
 
 // The wheel and the extra buttons (back, forward: 128 on) are no PC
