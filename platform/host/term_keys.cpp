@@ -482,8 +482,9 @@ Step parse_escape(KeyDecoder& d, std::string_view s, bool final) {
     return st;
 }
 
-// One step within a paste. Line ends and tabs are blanks; Esc and the other
-// control bytes are dropped; characters are taken as typed ones are.
+// One step within a paste. Line ends and tabs are blanks (a CR LF pair is
+// one line end: its LF is dropped in decode); Esc and the other control
+// bytes are dropped; characters are taken as typed ones are.
 Step parse_pasted(std::string_view s, bool final, bool utf8) {
     const unsigned char c = static_cast<unsigned char>(s[0]);
     if (c == 0x1B) {
@@ -513,10 +514,13 @@ std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
         if (!pasting_ && s.starts_with(kPasteStart)) {
             pasting_ = true;
             paste_left_ = kLongestPaste;
+            paste_after_cr_ = false;
             pos += kPasteStart.size();
             continue;
         }
-        if (pasting_) st = parse_pasted(s, final, utf8_);
+        // The LF of a pasted CR LF ends the line the CR has ended already.
+        if (pasting_ && c == '\n' && paste_after_cr_) st = {1, std::nullopt};
+        else if (pasting_) st = parse_pasted(s, final, utf8_);
         else if (c == 0x1B) st = parse_escape(*this, s, final);
         else if (c == 0x7F) st = key_step(1, "\b");   // the Backspace key's DEL
         else if (c == 0) st = {1, std::nullopt};
@@ -532,6 +536,7 @@ std::size_t KeyDecoder::decode(bool final, std::deque<Event>& out) {
         }
         if (st.refused) refused_ = true;
         pos += st.used;
+        paste_after_cr_ = pasting_ && c == '\r';
         if (pasting_) {
             paste_left_ = st.used < paste_left_ ? paste_left_ - st.used : 0;
             if (paste_left_ == 0) pasting_ = false;   // runs on: the paste is broken

@@ -2,8 +2,8 @@
 // console) into key texts as the PC keyboard gives them, and its mouse
 // reports (SGR 1006 and the older X10 form) into mouse events. Text the
 // terminal brackets as pasted (ESC [ 200 ~ .. ESC [ 201 ~) is only text:
-// its line ends and tabs are blanks, its other control bytes are dropped,
-// so no pasted byte acts as Enter, Tab, Esc or an Alt key.
+// its line ends (CR, LF or CR LF) and tabs are blanks, its other control
+// bytes are dropped, so no pasted byte acts as Enter, Tab, Esc or an Alt key.
 #pragma once
 
 #include <deque>
@@ -44,6 +44,7 @@ private:
     bool utf8_;
     bool pasting_ = false;        // between a paste's start and its end
     std::size_t paste_left_ = 0;  // bytes a paste may still run before it is broken
+    bool paste_after_cr_ = false; // the last pasted byte was a CR
     unsigned held_ = 0;
     bool left_ = false;    // mouse buttons held, as the reports tell
     bool right_ = false;

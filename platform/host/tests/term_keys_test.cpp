@@ -433,7 +433,11 @@ TEST(KeyDecoder, PastedTextIsOnlyText) {
         bool utf8 = kUtf8;
     } cases[] = {
         {"a line end", "\x1b[200~ab\rcd\x1b[201~", {"a", "b", " ", "c", "d"}},
-        {"LF, CR LF, Tab", "\x1b[200~a\nb\r\nc\td\x1b[201~", {"a", " ", "b", " ", " ", "c", " ", "d"}},
+        {"LF, CR LF, Tab", "\x1b[200~a\nb\r\nc\td\x1b[201~", {"a", " ", "b", " ", "c", " ", "d"}},
+        {"empty lines", "\x1b[200~a\r\n\r\nb\r\rc\n\nd\n\re\x1b[201~",
+         {"a", " ", " ", "b", " ", " ", "c", " ", " ", "d", " ", " ", "e"}},
+        {"a CR LF cut by the paste's end", "\x1b[200~a\r\x1b[201~\n\x1b[200~\nb\x1b[201~",
+         {"a", " ", "\n", " ", "b"}},
         {"Esc, Alt-B, a key's sequence",
          "\x1b[200~\x1b" "b\x1b\x1b[Ax\x1b\x1b[201~", {"b", "[", "A", "x"}},
         {"control bytes", std::string("\x1b[200~") + '\0' + "\x01\x03\b\x06\x1f\x7fz\x1b[201~", {"z"}},
@@ -465,9 +469,9 @@ std::vector<bool> pasted_of(const std::deque<Event>& events) {
 // cut end is kept back until it is whole. The pasted keys say so; the
 // typed ones do not.
 TEST(KeyDecoder, APasteSplitAcrossReadsIsTheSame) {
-    const std::string bytes = "\x1b[200~a\rb\x1b[201~\rc";
-    const std::vector<std::string> expected = hex_keys({"a", " ", "b", "\r", "c"});
-    const std::vector<bool> pasted = {true, true, true, false, false};
+    const std::string bytes = "\x1b[200~a\rb\r\nc\x1b[201~\rd";
+    const std::vector<std::string> expected = hex_keys({"a", " ", "b", " ", "c", "\r", "d"});
+    const std::vector<bool> pasted = {true, true, true, true, true, false, false};
     for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         pf::term::KeyDecoder d(kUtf8);
         std::deque<Event> out;
