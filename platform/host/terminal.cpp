@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <fcntl.h>
@@ -46,12 +47,20 @@ struct TtyState {
     std::size_t leave_len = 0;
     char enter[96] = {};         // takes the modes back
     std::size_t enter_len = 0;
+    char quiet[64] = {};         // stops the terminal's reports (see drop_replies)
+    std::size_t quiet_len = 0;
+    char size_back[32] = {};     // asks for the window's size at start; empty while none other was asked
+    std::size_t size_back_len = 0;
+    int start_rows = 24;         // the terminal's size when the program opened it
+    int start_cols = 80;
     bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
     int stalled_ms = 1000;       // how long a terminal may take no output (see send_bounded)
+    int reply_ms = 500;          // how long the terminal's answer may take (see drop_replies)
     sigset_t endings{};          // the signals that end the program on request (see send_held)
     volatile sig_atomic_t opened = 0;     // the screen is taken and not yet given back
     volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
     volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t read_since_taken = 0;   // the program has read input since it took the modes
     volatile sig_atomic_t continued = 0;
     volatile sig_atomic_t continues = 0;   // SIGCONT handlings so far
 };
@@ -69,10 +78,11 @@ void wake() {
 // waits on it for ever. A terminal that takes nothing for a while loses
 // what is still queued for it (the rest of a frame), so these bytes are
 // the ones it reads when it goes on, where there is room for them.
-void send_bounded(std::string_view bytes) {
-    if (write_all_within(g_tty.fd, bytes, g_tty.stalled_ms) || errno != ETIMEDOUT) return;
+bool send_bounded(std::string_view bytes) {
+    if (write_all_within(g_tty.fd, bytes, g_tty.stalled_ms)) return true;
+    if (errno != ETIMEDOUT) return false;
     ::tcflush(g_tty.fd, TCOFLUSH);
-    write_all_within(g_tty.fd, bytes, 0);
+    return write_all_within(g_tty.fd, bytes, 0);
 }
 
 // Signal-safe. The program's own sends: their waits for the terminal let
@@ -81,23 +91,98 @@ void send_bounded(std::string_view bytes) {
 // handler gives the terminal back from whatever state it finds.
 bool send_held(std::string_view bytes) { return write_all_letting_in(g_tty.fd, bytes, g_tty.endings); }
 
+bool send_from(bool from_handler, std::string_view bytes) {
+    return from_handler ? send_bounded(bytes) : send_held(bytes);
+}
+
+// Where a primary device attributes answer (ESC [ ? digits and ; ... c)
+// ends in what the terminal sends, one byte at a time.
+class AnswerEnd {
+public:
+    bool take(unsigned char c) {
+        if (c == 0x1B) {
+            step_ = 1;
+        } else if (step_ == 1) {
+            step_ = c == '[' ? 2 : 0;
+        } else if (step_ == 2) {
+            step_ = c == '?' ? 3 : 0;
+        } else if (step_ == 3) {
+            if (c == 'c') {
+                step_ = 0;
+                return true;
+            }
+            if (!(c == ';' || (c >= '0' && c <= '9'))) step_ = 0;
+        }
+        return false;
+    }
+
+private:
+    int step_ = 0;
+};
+
+// Signal-safe. Reports that the terminal sent before it took their end
+// (mouse motion on its way) would reach whoever reads the terminal next, a
+// command or the shell, as typed text. With the reports off, the terminal
+// is asked for its attributes, which it answers after all it sent before:
+// what comes until the answer is dropped, read a byte at a time so that
+// nothing after it is taken. The line modes are still raw, so every byte
+// can be read as it comes. Where the program has read no input since it
+// took the modes (one command right after another), what waits is typed
+// ahead for the next command, and stays. A terminal that does not answer
+// (or takes no output) holds this for a short while at most; while the
+// program waits, an ending signal may come in, as during its sends.
+void drop_replies(bool from_handler) {
+    if (!send_from(from_handler, std::string_view(g_tty.quiet, g_tty.quiet_len)) || !g_tty.read_since_taken) return;
+    // The primary device attributes request: every terminal answers it.
+    if (!send_from(from_handler, "\x1b[c")) return;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    sigset_t mask;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&g_tty.endings, sig) == 1) sigdelset(&mask, sig);
+    AnswerEnd answer;
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waited >= g_tty.reply_ms) return;
+        const long left = g_tty.reply_ms - waited;
+        const timespec wait{left / 1000, (left % 1000) * 1000000};
+        pollfd p{g_tty.fd, POLLIN, 0};
+        const int n = from_handler ? ::ppoll(&p, 1, &wait, nullptr) : ::ppoll(&p, 1, &wait, &mask);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+        unsigned char c = 0;
+        const ssize_t got = ::read(g_tty.fd, &c, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return;
+        if (answer.take(c)) return;
+    }
+}
+
 // Signal-safe: only writes and terminal calls that do not wait for the
-// output to drain, which a stalled terminal would never let happen. The
-// line modes change first, so an ending that comes while the bytes wait
-// still finds them given back. From a handler the wait for the terminal
-// is bounded; the program's own steps wait as every draw does.
-void give_back_modes(bool from_handler) {
-    const std::string_view leave(g_tty.leave, g_tty.leave_len);
+// output to drain, which a stalled terminal would never let happen. With
+// `ours` (the program's modes are on, its reports among them), the
+// reports on their way are dropped first. The line modes change then,
+// before the bytes, so an ending that comes while the bytes wait still
+// finds them given back. From a handler the wait for the terminal is
+// bounded; the program's own steps wait as every draw does.
+void give_back_modes(bool from_handler, bool ours) {
+    if (ours) drop_replies(from_handler);
     ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
-    if (from_handler) send_bounded(leave);
-    else send_held(leave);
+    send_from(from_handler, std::string_view(g_tty.leave, g_tty.leave_len));
+}
+
+// Signal-safe: at the end, the window asked back to the size it had at
+// start, where the program asked it for another.
+void give_back_size(bool from_handler) {
+    if (g_tty.size_back_len) send_from(from_handler, std::string_view(g_tty.size_back, g_tty.size_back_len));
 }
 
 void take_modes(bool from_handler) {
-    const std::string_view enter(g_tty.enter, g_tty.enter_len);
     ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw);
-    if (from_handler) send_bounded(enter);
-    else send_held(enter);
+    send_from(from_handler, std::string_view(g_tty.enter, g_tty.enter_len));
 }
 
 // Signal-safe: another process group holds the terminal (the shell above,
@@ -114,7 +199,10 @@ bool terminal_held_elsewhere() {
 // Ended in the background, it leaves the terminal as the one in front has it.
 void on_end(int sig) {
     signals::end_running_command(sig);
-    if (g_tty.opened && !terminal_held_elsewhere()) give_back_modes(true);
+    if (g_tty.opened && !terminal_held_elsewhere()) {
+        give_back_modes(true, g_tty.active);
+        give_back_size(true);
+    }
     signals::end_as(sig);
 }
 
@@ -122,7 +210,7 @@ void on_continue(int);
 
 void on_stop(int) {
     const int saved_errno = errno;
-    if (g_tty.active) give_back_modes(true);
+    if (g_tty.active) give_back_modes(true, false);
     const sig_atomic_t continues = g_tty.continues;
     // A session leader has no job-control shell above it that would see a
     // SIGTSTP stop (the kernel drops it for an orphaned group): stop outright.
@@ -190,6 +278,9 @@ void install_handlers() {
     // Tests shorten the wait for a stalled terminal.
     const std::string stalled = setting("TEST_STALLED_TERMINAL_MS");
     if (!stalled.empty()) g_tty.stalled_ms = std::clamp(std::atoi(stalled.c_str()), 0, g_tty.stalled_ms);
+    // And the wait for the terminal's answer (a terminal that gives none).
+    const std::string reply = setting("TEST_REPLY_WAIT_MS");
+    if (!reply.empty()) g_tty.reply_ms = std::clamp(std::atoi(reply.c_str()), 1, g_tty.reply_ms);
     struct sigaction& sa = g_actions.end;
     // One ending at a time; SIGTTOU held, so a background group still
     // gives the modes back.
@@ -376,6 +467,7 @@ void TerminalBackend::build_mode_strings() {
                               soft_reset(mouse_, true) + (alt ? "" : "\r\n");
     store(g_tty.enter, sizeof g_tty.enter, g_tty.enter_len, enter);
     store(g_tty.leave, sizeof g_tty.leave, g_tty.leave_len, leave);
+    store(g_tty.quiet, sizeof g_tty.quiet, g_tty.quiet_len, modes_off(mouse_));
 }
 
 void TerminalBackend::open_terminal() {
@@ -432,6 +524,11 @@ std::string TerminalBackend::cursor_to(int col) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
 }
 
+// xterm's window operation: the text area to `rows` by `cols` cells.
+std::string size_request(int rows, int cols) {
+    return "\x1b[8;" + std::to_string(rows) + ';' + std::to_string(cols) + 't';
+}
+
 // The request only ever widens or heightens the window: a terminal that is
 // too narrow but taller than the screen keeps its height.
 void TerminalBackend::request_size() {
@@ -439,7 +536,9 @@ void TerminalBackend::request_size() {
     if (term_rows_ >= rows && term_cols_ >= kColumns) return;
     if (requested_rows_ == rows) return;
     requested_rows_ = rows;
-    send("\x1b[8;" + std::to_string(std::max(term_rows_, rows)) + ';' + std::to_string(std::max(term_cols_, kColumns)) + 't');
+    const signals::Held held;
+    store(g_tty.size_back, sizeof g_tty.size_back, g_tty.size_back_len, size_request(g_tty.start_rows, g_tty.start_cols));
+    send(size_request(std::max(term_rows_, rows), std::max(term_cols_, kColumns)));
 }
 
 void TerminalBackend::present() {
@@ -519,6 +618,7 @@ bool TerminalBackend::poll_once(double seconds, bool want_tty, std::deque<Event>
 bool TerminalBackend::wait_input(double seconds, std::deque<Event>& out) {
     if (!opened_) screen().take();
     if (!opened_ || done_) return false;
+    g_tty.read_since_taken = 1;
     const double deadline = seconds < 0 ? 0 : monotonic() + seconds;
     for (;;) {
         const std::size_t before = out.size();
@@ -577,8 +677,10 @@ void TerminalBackend::release() {
     if (place_ == home_) send(cursor_to(screen().cursor_col()));
     const signals::Held held;
     g_tty.active = 0;
+    // The reports off (and those on their way dropped) while the line
+    // modes are raw: the other program reads none of them.
+    drop_replies(false);
     ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
-    send(modes_off(mouse_));
     released_ = true;
 }
 
@@ -595,6 +697,7 @@ void TerminalBackend::reclaim() {
         const bool redrawn = place_ == home_;
         send((place_ == Place::Primary ? kBackToPrimary : "") + soft_reset(mouse_, !redrawn) + modes_on(mouse_));
         released_ = false;
+        g_tty.read_since_taken = 0;
         g_tty.active = 1;
     }
     // What the other program left stays until the program draws again.
@@ -625,10 +728,11 @@ void TerminalBackend::shutdown() {
             // The shell's prompt comes on the row below the program's cursor.
             send(cursor_to(0));
         }
-        give_back_modes(false);
+        give_back_modes(false, true);
     } else {
         ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
     }
+    give_back_size(false);
     ::close(wake_read_);
     ::close(g_tty.wake_write);
     g_tty.wake_write = -1;
@@ -647,6 +751,7 @@ std::unique_ptr<Backend> make_terminal_backend(Place place) {
         const signals::Held held;
         ::tcgetattr(fd, &g_tty.saved);
         g_tty.fd = fd;
+        terminal_size(fd, g_tty.start_rows, g_tty.start_cols);
     }
     const int fd = g_tty.fd;
     int rows = 24, cols = 80;

@@ -421,8 +421,9 @@ TEST_F(FrontEndE2E, OutputToAClosedPipeFailsAndTheFormComesBack) {
     e2e::Terminal t(l);
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('I'));
-    // The form hidden for CLS, DIR and the PAUSE that waits for the key.
-    ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen(); }));
+    // The form hidden for CLS, DIR and the PAUSE that waits for the key,
+    // once the terminal is handed over (what comes before is the form's).
+    ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_NONE; }));
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_MOVE; }));
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));

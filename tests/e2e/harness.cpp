@@ -258,7 +258,8 @@ Detached run_detached(const Launch& l, double seconds) {
 
 Terminal::Terminal(const Launch& l)
     : rows_(l.rows), cols_(l.cols), honour_resize_(l.honour_resize), utf8_(l.utf8),
-      alt_cursor_of_its_own_(l.alt_screen_cursor_of_its_own) {
+      alt_cursor_of_its_own_(l.alt_screen_cursor_of_its_own), in_flight_at_mouse_off_(l.in_flight_at_mouse_off),
+      answers_attributes_(l.answers_attributes) {
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     vterm_output_set_callback(vt_, on_output, this);
@@ -320,7 +321,16 @@ int Terminal::on_prop(VTermProp prop, VTermValue* val, void* self) {
     auto* t = static_cast<Terminal*>(self);
     if (prop == VTERM_PROP_CURSORVISIBLE) t->cursor_visible_ = val->boolean;
     if (prop == VTERM_PROP_ALTSCREEN) t->alt_screen_ = val->boolean;
-    if (prop == VTERM_PROP_MOUSE) t->mouse_mode_ = val->number;
+    if (prop == VTERM_PROP_MOUSE) {
+        // Bytes on their way come before the terminal's answer to what
+        // follows the switch.
+        if (val->number == VTERM_PROP_MOUSE_NONE && t->mouse_mode_ != VTERM_PROP_MOUSE_NONE &&
+            !t->in_flight_at_mouse_off_.empty() && t->master_ >= 0) {
+            const ssize_t n = write(t->master_, t->in_flight_at_mouse_off_.data(), t->in_flight_at_mouse_off_.size());
+            (void)n;
+        }
+        t->mouse_mode_ = val->number;
+    }
     return 1;
 }
 
@@ -343,6 +353,9 @@ int Terminal::on_csi(const char* leader, const long args[], int argc, const char
 void Terminal::on_output(const char* bytes, size_t len, void* self) {
     // The terminal's own answers (status reports) go back to the program.
     auto* t = static_cast<Terminal*>(self);
+    const std::string_view said(bytes, len);
+    const bool attributes = said.starts_with("\x1b[?") && said.ends_with("c");
+    if (attributes && !t->answers_attributes_) return;
     if (t->answers_) {
         t->answers_->append(bytes, len);
     } else if (t->master_ >= 0) {

@@ -44,6 +44,12 @@ struct Launch {
     // whatever ESC 7 saved since (xterm's and libvterm's share one).
     bool alt_screen_cursor_of_its_own = false;
     std::vector<int> closed;      // descriptors closed at start (as `program >&- 2>&-`)
+    // Sent as the terminal takes the end of mouse reporting, as reports
+    // (motion, a click) that were on their way to the program before it.
+    std::string in_flight_at_mouse_off;
+    // The terminal answers the primary device attributes request
+    // (CSI c) as xterm does; false: it gives no answer.
+    bool answers_attributes = true;
 };
 
 // One cell as the terminal shows it.
@@ -169,6 +175,8 @@ private:
     bool honour_resize_;
     bool utf8_;
     bool alt_cursor_of_its_own_;
+    std::string in_flight_at_mouse_off_;
+    bool answers_attributes_;
     std::optional<VTermPos> alt_cursor_;   // the cursor at the last CSI ? 1049 h
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;

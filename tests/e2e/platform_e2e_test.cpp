@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -717,4 +718,115 @@ TEST(PlatformE2E, ACommandThatLeftItsGroupIsContinuedWithTheProgram) {
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
     expect_given_back(t);
+}
+
+// `program` run by a /bin/sh that, once it has ended, says "<ended CODE"
+// and reads a line, which it shows as "<after LINE>".
+Launch then_shell_reads(const Launch& program) {
+    Launch l = program;
+    l.program = "/bin/sh";
+    l.args = {"-c", "\"$0\" \"$@\"; echo \"<ended $?\"; IFS= read -r line; echo \"<after $line>\"",
+              program.program};
+    l.args.insert(l.args.end(), program.args.begin(), program.args.end());
+    return l;
+}
+
+bool received(Terminal& t, std::string_view text) {
+    return t.wait_for([&] { return t.received().find(text) != std::string::npos; });
+}
+
+// Mouse reports still on their way when the program gives the terminal to
+// another reader (a command, the shell after its end, whichever way it
+// ends) reach neither: the line each reads is what the user typed.
+TEST(PlatformE2E, ReportsOnTheirWayReachNoOtherProgram) {
+    for (const int sig : {0, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        Launch program = demo_with_waiting_command(dir, "echo \"<got $line>\"\n");
+        program.args = {"--mouse"};
+        Launch l = then_shell_reads(program);
+        l.in_flight_at_mouse_off = keys::mouse_move(3, 4) + keys::click(3, 5);
+        Terminal t(l);
+        ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
+        t.send("hi\r");
+        EXPECT_TRUE(received(t, "<got hi>")) << t.received();
+        ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+        // Taken back, the mouse is the program's again.
+        t.send(keys::mouse_move(13, 2));
+        ASSERT_TRUE(t.wait_row(13, "mouse 13 2"));
+        if (sig) {
+            const std::optional<pid_t> demo_pid = e2e::child_of(t.pid());
+            ASSERT_TRUE(demo_pid.has_value());
+            ::kill(*demo_pid, sig);
+        } else {
+            t.send(keys::esc());
+        }
+        ASSERT_TRUE(received(t, "<ended " + std::to_string(sig ? 128 + sig : 0))) << t.received();
+        t.send("ho\r");
+        EXPECT_TRUE(received(t, "<after ho>")) << t.received();
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+}
+
+// A terminal that never answers the program's request for its attributes
+// holds no hand-over and no end for longer than a short while.
+TEST(PlatformE2E, ATerminalThatGivesNoAnswerHoldsNothingUp) {
+    TempDir dir;
+    Launch l = demo_with_waiting_command(dir, "echo \"<got $line>\"\n");
+    l.args = {"--mouse"};
+    l.answers_attributes = false;
+    l.env.emplace_back("SEVENQ_TEST_REPLY_WAIT_MS", "50");
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
+    t.send("hi\r");
+    EXPECT_TRUE(received(t, "<got hi>"));
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
+
+// A window the program asked to grow (a 25-row screen on a 24-row
+// terminal) is asked back to its size at start on every way out; one it
+// never asked to change gets no request.
+TEST(PlatformE2E, TheWindowGetsItsSizeBackOnEveryWayOut) {
+    const struct {
+        const char* name;
+        std::string key;     // sent once the demo is drawn
+        int sig;             // then sent, 0 for none
+        int code;
+        bool in_command;     // the signal comes while a command runs
+    } cases[] = {
+        {"Esc", keys::esc(), 0, 0, false},
+        {"end_program", "q", 0, 3, false},
+        {"SIGTERM", "", SIGTERM, 128 + SIGTERM, false},
+        {"SIGSEGV", "", SIGSEGV, 128 + SIGSEGV, false},
+        {"SIGHUP in a command", "", SIGHUP, 128 + SIGHUP, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Launch l = demo_with_waiting_command(dir, "");
+        l.args = {"--alt", "--mouse"};
+        l.rows = 24;
+        l.env.emplace_back("SEVENQ_TEST_COMMAND_GRACE_MS", "100");
+        Terminal t(l);
+        ASSERT_TRUE(drawn(t));
+        ASSERT_EQ(t.rows(), 25);
+        if (c.in_command) {
+            t.send("s");
+            ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+        }
+        t.send(c.key);
+        t.signal(c.sig);
+        EXPECT_EQ(t.wait_exit(), c.code);
+        EXPECT_EQ(t.rows(), 24);
+        expect_given_back(t);
+    }
+    Launch l = demo({"--mouse"});
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_FALSE(std::regex_search(t.received(), std::regex("\x1b\\[8;[0-9]+;[0-9]+t")));
 }
