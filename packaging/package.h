@@ -34,14 +34,19 @@ std::string package_bytes(std::string& program, std::uint64_t image_end,
 // The whole step over files. Empty on success, else the reason. The output
 // and the glyph file are replaced as pf::replace_files replaces files (a
 // new output takes the viewer's permission bits): a failed run changes
-// neither and leaves no half-made file and no temporary behind.
+// neither and leaves no half-made file and no temporary behind. An output
+// that is one of the inputs (by its name, a link or a second name), or
+// the other output, is refused before anything is written.
 std::string package(const PackageRequest& request);
 
 // The bytes of a regular file, when it holds no more than `limit`: its size
-// is looked at before anything is read, and the read stops past the bound.
-// What is no regular file (a FIFO, a device, a folder) is never read, nor
-// opened in a way that could wait.
-enum class InputRead { Read, TooLarge, NotAFile, Failed };
+// is looked at before anything is read, and no more than that size (and
+// one byte, to see it has grown) is read. What is no regular file (a
+// FIFO, a device, a folder) is never read, nor opened in a way that could
+// wait; a file of a pseudo file system that would wait for its data is
+// not waited for (Waits), and one that holds other than its size gives
+// (it changed while read, or has no size of its own) is Changed.
+enum class InputRead { Read, TooLarge, NotAFile, Waits, Changed, Failed };
 InputRead read_at_most(const std::string& path, std::size_t limit, std::string& bytes);
 
 // The glyph block alone, the glyph file of the development setting.

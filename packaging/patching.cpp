@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TAVIINCL/patchfields.h"
+#include "platform/pc/cp437.h"
 
 namespace textcomp {
 namespace {
@@ -40,7 +41,7 @@ std::string patch_field(std::string& image, int slot, const std::string& value) 
     const std::string name = tavi::patch_head(slot) + "..." + tavi::patch_tail(slot);
     std::string stored = fill_value(slot, value);
     if (stored.empty() && tavi::patch_width(slot) > 0)
-        return "The value \"" + value + "\" is longer than the " +
+        return "The value \"" + pf::cp437_to_host(value) + "\" is longer than the " +
                std::to_string(tavi::patch_width(slot)) + " characters of field " + name + ".";
     std::vector<std::size_t> places = field_places(image, slot);
     if (places.empty()) return "The program has no patch field " + name + ".";

@@ -12,9 +12,10 @@ namespace textcomp {
 // viewer skips. Empty when the value does not fit the slot.
 std::string fill_value(int slot, const std::string& value);
 
-// Writes `value` into slot `slot` of `image` (the bytes before the load
-// image's end). Returns an empty text on success, else the reason: the
-// value does not fit, or the field's marker is missing or found twice.
+// Writes `value` (code page 437, as the program shows it) into slot `slot`
+// of `image` (the bytes before the load image's end). Returns an empty
+// text on success, else the reason (in the host's text): the value does
+// not fit, or the field's marker is missing or found twice.
 std::string patch_field(std::string& image, int slot, const std::string& value);
 
 // The value of a slot in a program image, cut out by its markers; empty

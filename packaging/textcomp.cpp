@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "packaging/package.h"
@@ -53,46 +54,74 @@ std::string texts_to_cp437(textcomp::PackageRequest& request) {
 int usage() {
     std::fputs("usage: textcomp --viewer FILE --document FILE --title TEXT --output FILE\n"
                "                [--program TEXT] [--date TEXT] [--switches TEXT] [--glyph-file FILE]\n"
-               "                [--terminator CRLF|LF|CR]\n",
+               "                [--terminator CRLF|LF|CR]\n"
+               "       textcomp --glyph-file FILE\n",
                stderr);
     return 2;
 }
 
-bool set_option(textcomp::PackageRequest& request, const char* name, const char* value) {
-    if (std::strcmp(name, "--terminator") == 0) {
-        const std::optional<std::string> bytes = textcomp::terminator_named(value);
-        if (bytes) request.terminator = *bytes;
-        return bytes.has_value();
-    }
-    for (const Option& o : kOptions) {
-        if (std::strcmp(o.name, name) != 0) continue;
-        request.*(o.field) = value;
-        return true;
-    }
+// A message on the standard error, with nothing in it that acts on the
+// terminal (a name or a text may hold control characters).
+void say(const std::string& message) {
+    std::fprintf(stderr, "textcomp: %s\n", pf::controls_shown(message).c_str());
+}
+
+bool is_option(const std::string& word) {
+    if (word == "--terminator") return true;
+    for (const Option& o : kOptions)
+        if (word == o.name) return true;
     return false;
+}
+
+// Takes the arguments into `request`: empty when they make a request,
+// else what is wrong with them. Every option is given once, followed by
+// its value; a file name is never empty.
+std::string take_arguments(int argc, char** argv, textcomp::PackageRequest& request) {
+    std::set<std::string> given;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string name = argv[i];
+        if (!is_option(name)) return name + " is not an option.";
+        if (i + 1 >= argc) return name + " needs a value.";
+        const std::string value = argv[i + 1];
+        if (is_option(value)) return name + " needs a value (" + value + " follows it).";
+        if (!given.insert(name).second) return name + " is given twice.";
+        if (name == "--terminator") {
+            const std::optional<std::string> bytes = textcomp::terminator_named(value);
+            if (!bytes) return "--terminator " + value + ": the terminator is CRLF, LF or CR.";
+            request.terminator = *bytes;
+            continue;
+        }
+        for (const Option& o : kOptions) {
+            if (name != o.name) continue;
+            // A file is named, and the title shown; the other texts may be empty.
+            if (value.empty() && (!o.text || o.field == &textcomp::PackageRequest::title))
+                return name + " needs a value.";
+            request.*(o.field) = value;
+        }
+    }
+    // The glyph file alone, or a whole help program.
+    if (!given.contains("--viewer") && given.size() == 1 && given.contains("--glyph-file")) return {};
+    for (const char* needed : {"--viewer", "--document", "--title", "--output"})
+        if (!given.contains(needed)) return std::string(needed) + " is missing.";
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     textcomp::PackageRequest request;
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc || !set_option(request, argv[i], argv[i + 1])) return usage();
-    }
-    std::string error = texts_to_cp437(request);
+    if (argc < 2) return usage();
+    std::string error = take_arguments(argc, argv, request);
     if (!error.empty()) {
-        std::fprintf(stderr, "textcomp: %s\n", error.c_str());
-        return 1;
-    }
-    if (request.viewer_path.empty() && !request.glyph_file_path.empty())
-        error = textcomp::write_glyph_file(request.glyph_file_path);
-    else if (request.viewer_path.empty() || request.document_path.empty() ||
-        request.output_path.empty() || request.title.empty())
+        say(error);
         return usage();
-    else
-        error = textcomp::package(request);
+    }
+    error = texts_to_cp437(request);
+    if (error.empty())
+        error = request.viewer_path.empty() ? textcomp::write_glyph_file(request.glyph_file_path)
+                                            : textcomp::package(request);
     if (!error.empty()) {
-        std::fprintf(stderr, "textcomp: %s\n", error.c_str());
+        say(error);
         return 1;
     }
     return 0;

@@ -355,13 +355,24 @@ struct ToolFolder {
     }
     ~ToolFolder() { std::filesystem::remove_all(dir); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
-    // `viewer` and `output` are names in the folder or absolute paths.
+    // `viewer` and `output` are names in the folder or absolute paths; a
+    // --document or --title among the `extra` options stands for the
+    // folder's document or the title T.
     int run(const std::string& viewer, const std::string& output, const std::string& extra = "",
             const std::string& environment = "") const {
         auto at = [&](const std::string& p) { return p.front() == '/' ? p : path(p); };
-        const std::string command = environment + " timeout 20 '" + std::string(SEVENQ_BIN_DIR) +
-                                    "/textcomp' --viewer '" + at(viewer) + "' --document '" + path("doc.txt") +
-                                    "' --title T --output '" + at(output) + "' " + extra + " 2>'" + path("said") + "'";
+        auto unless_in_extra = [&](const std::string& option, const std::string& value) {
+            return extra.find(option + " ") == std::string::npos ? option + " '" + value + "' " : std::string();
+        };
+        return run_with("--viewer '" + at(viewer) + "' " + unless_in_extra("--document", path("doc.txt")) +
+                            unless_in_extra("--title", "T") + "--output '" + at(output) + "' " + extra,
+                        environment);
+    }
+    // The tool run in the folder with the arguments (shell words) as they are.
+    int run_with(const std::string& arguments, const std::string& environment = "") const {
+        const std::string command = "cd '" + dir.string() + "' && " + environment + " timeout 20 '" +
+                                    std::string(SEVENQ_BIN_DIR) + "/textcomp' " + arguments + " 2>'" + path("said") +
+                                    "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
     }
@@ -396,8 +407,9 @@ TEST(TextcompTool, KeepsAnLfDocumentAndRefusesACraftedViewer) {
 
 // The texts the program shows are typed as host text and held in code
 // page 437, as the program shows them: under a UTF-8 locale "Müller" is
-// stored with the byte 81h; a character without a form there ends the run
-// with a message; under the C locale the bytes stay as typed.
+// stored with the byte 81h; a character without a form there, or a text
+// too long for its field, ends the run with a message that shows the text
+// as typed; under the C locale the bytes stay as typed.
 TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
     const ToolFolder f("title");
     const struct Case {
@@ -411,14 +423,26 @@ TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
         {"C.UTF-8", "M\xC3\xBCller Docs", "C:\\\xC3\x84\\", 0, "M\x81ller Docs", "C:\\\x8E\\"},
         {"C", "M\xC3\xBCller", "C:\\", 0, "M\xC3\xBCller", "C:\\"},
         {"C.UTF-8", "Price \xE2\x82\xAC", "C:\\", 1, nullptr, nullptr},
+        {"C.UTF-8", "M\xC3\xBCller M\xC3\xBCller M\xC3\xBCller M\xC3\xBCller M\xC3\xBCll", "C:\\", 1, nullptr, nullptr},
+        {"C.UTF-8", "\x1B[2J and a title too long for its field", "C:\\", 1, nullptr, nullptr},
     };
+    // A refused text is shown as it was typed, naming its option, with
+    // nothing in it that acts on the terminal.
+    const char* const refused[] = {
+        "textcomp: --title Price \xE2\x82\xAC: a character has no code page 437 form.\n",
+        "textcomp: --title: The value \"M\xC3\xBCller M\xC3\xBCller M\xC3\xBCller M\xC3\xBCller M\xC3\xBCll\" is "
+        "longer than the 30 characters of field <1>=<<...>>.\n",
+        "textcomp: --title: The value \"^[[2J and a title too long for its field\" is longer than the 30 "
+        "characters of field <1>=<<...>>.\n",
+    };
+    const char* const* said = refused;
     for (const Case& c : cases) {
         std::filesystem::remove(f.path("out"));
         const std::string extra = "--title '" + std::string(c.title) + "' --program '" + c.program + "'";
         EXPECT_EQ(f.run("viewer", "out", extra, "LC_ALL=" + std::string(c.locale)), c.code)
             << c.title << ": " << f.said();
         if (!c.stored_title) {
-            EXPECT_NE(f.said().find("--title"), std::string::npos);
+            EXPECT_EQ(f.said(), *said++);
             EXPECT_FALSE(std::filesystem::exists(f.path("out")));
             continue;
         }
@@ -582,6 +606,119 @@ TEST(TextcompTool, RefusesSpecialFilesAsViewerAndOutput) {
     EXPECT_EQ(fs::status(f.path("fifo")).type(), fs::file_type::fifo);
     EXPECT_TRUE(fs::is_empty(f.path("folder")));
     EXPECT_FALSE(fs::exists(f.path("out")));
+}
+
+// The arguments: every option once, each followed by its value, the
+// files named. Anything else ends the tool with a line that says what is
+// wrong, the usage and exit code 2, before any file is read or written.
+TEST(TextcompTool, TakesEachOptionOnceWithItsValue) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("arguments");
+    const std::string whole = "--viewer viewer --document doc.txt --title T --output out";
+    const struct Case {
+        std::string arguments, said;
+    } cases[] = {
+        {"--viewer", "--viewer needs a value."},
+        {whole + " --glyph-file", "--glyph-file needs a value."},
+        {"--viewer viewer --document doc.txt --title --output out", "--title needs a value (--output follows it)."},
+        {"--viewer viewer --document doc.txt --title T --output ''", "--output needs a value."},
+        {"--viewer viewer --document doc.txt --title '' --output out", "--title needs a value."},
+        {"--bogus x " + whole, "--bogus is not an option."},
+        {whole + " extra", "extra is not an option."},
+        {whole + " --title U", "--title is given twice."},
+        {whole + " --glyph-file g.bin --glyph-file h.bin", "--glyph-file is given twice."},
+        {whole + " --terminator LF --terminator CR", "--terminator is given twice."},
+        {whole + " --terminator LFCR", "--terminator LFCR: the terminator is CRLF, LF or CR."},
+        {"--viewer viewer --document doc.txt --output out", "--title is missing."},
+        {"--glyph-file g.bin --output out", "--viewer is missing."},
+        {"--glyph-file g.bin --document doc.txt", "--viewer is missing."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.run_with(c.arguments), 2) << c.arguments;
+        const std::string said = f.said();
+        EXPECT_EQ(said.substr(0, said.find('\n') + 1), "textcomp: " + c.said + "\n") << c.arguments;
+        EXPECT_NE(said.find("\nusage: textcomp "), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(f.path("out"))) << c.arguments;
+        EXPECT_FALSE(fs::exists(f.path("g.bin"))) << c.arguments;
+        EXPECT_FALSE(fs::exists(f.path("h.bin"))) << c.arguments;
+    }
+    EXPECT_EQ(f.run_with(whole), 0) << f.said();
+    EXPECT_EQ(f.run_with("--glyph-file g.bin"), 0) << f.said();
+    EXPECT_EQ(tavi::read_glyph_block(read_file(f.path("g.bin"))).glyphs.glyphs.size(), 3u);
+}
+
+// An output that is an input, by its name, another way to its name, a link
+// or a second name, or that is the other output, is refused before anything
+// is written: every file stays as it was, and no output is made.
+TEST(TextcompTool, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("same");
+    fs::create_symlink("viewer", f.path("viewer-sym"));
+    ASSERT_EQ(::link(f.path("doc.txt").c_str(), f.path("doc-link").c_str()), 0);
+    std::ofstream(f.path("old.exe"), std::ios::binary) << "old program";
+    ASSERT_EQ(::link(f.path("old.exe").c_str(), f.path("old-link").c_str()), 0);
+    const std::string viewer = read_file(f.path("viewer"));
+    const struct Case {
+        std::string output, glyph_file, said;
+    } cases[] = {
+        {"viewer", "", "--output viewer names the file --viewer viewer reads"},
+        {"./viewer", "", "--output ./viewer names the file --viewer viewer reads"},
+        {"viewer-sym", "", "--output viewer-sym names the file --viewer viewer reads"},
+        {"doc-link", "", "--output doc-link names the file --document doc.txt reads"},
+        {"new.exe", "viewer", "--glyph-file viewer names the file --viewer viewer reads"},
+        {"new.exe", "doc.txt", "--glyph-file doc.txt names the file --document doc.txt reads"},
+        {"new.exe", "new.exe", "--glyph-file new.exe names the same file as --output new.exe"},
+        {"new.exe", "./new.exe", "--glyph-file ./new.exe names the same file as --output new.exe"},
+        {"old.exe", "old-link", "--glyph-file old-link names the same file as --output old.exe"},
+    };
+    for (const Case& c : cases) {
+        std::string arguments = "--viewer viewer --document doc.txt --title T --output " + c.output;
+        if (!c.glyph_file.empty()) arguments += " --glyph-file " + c.glyph_file;
+        EXPECT_EQ(f.run_with(arguments), 1) << arguments;
+        EXPECT_EQ(f.said(), "textcomp: " + c.said + ": " +
+                                (c.said.find("same file") == std::string::npos
+                                     ? "an input is never written over.\n"
+                                     : "one would be written over the other.\n"))
+            << arguments;
+        EXPECT_EQ(read_file(f.path("viewer")), viewer) << arguments;
+        EXPECT_EQ(read_file(f.path("doc.txt")), "a line\n") << arguments;
+        EXPECT_EQ(read_file(f.path("old.exe")), "old program") << arguments;
+        EXPECT_FALSE(fs::exists(f.path("new.exe"))) << arguments;
+    }
+    EXPECT_EQ(status_of(f.path("old.exe")).links, 2u);
+}
+
+// Files of the pseudo file systems are regular files whose size tells
+// nothing: one that holds more or less than its size gives (as a file that
+// changes while it is read does) is refused, and one that waits for its
+// data (the kernel's trace pipe) is not waited for, as the document and as
+// the viewer. The tool ends at once with one line naming the file.
+TEST(TextcompTool, RefusesAnInputThatChangesOrWaits) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("pseudo");
+    const struct Case {
+        std::string option, file, said;
+    } cases[] = {
+        {"--document", "/proc/self/status", "/proc/self/status changed while it was read (it does not hold the 0 "
+                                            "bytes its size gives)."},
+        {"--document", "/sys/devices/system/cpu/online",
+         "/sys/devices/system/cpu/online changed while it was read (it does not hold the 4096 bytes its size gives)."},
+        {"--document", "/sys/kernel/tracing/trace_pipe", ""},
+        {"--viewer", "/sys/kernel/tracing/trace_pipe", ""},
+    };
+    for (const Case& c : cases) {
+        if (::access(c.file.c_str(), R_OK) != 0) continue;   // not on every host
+        const std::string arguments = (c.option == "--viewer" ? "--document doc.txt" : "--viewer viewer") +
+                                      std::string(" --title T --output out ") + c.option + " " + c.file;
+        EXPECT_EQ(f.run_with(arguments), 1) << arguments;
+        const std::string said = f.said();
+        if (!c.said.empty()) {
+            EXPECT_EQ(said, "textcomp: " + c.said + "\n");
+        }
+        EXPECT_EQ(said.find("textcomp: " + c.file + " "), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(fs::exists(f.path("out"))) << arguments;
+    }
 }
 
 // The packaging tool reads the viewer's header as carefully: a crafted

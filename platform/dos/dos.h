@@ -230,6 +230,9 @@ std::optional<std::uint64_t> load_image_end(const std::string& host_path);
 // The same for a file already open under a DOS file number, read through
 // that open file (positioned reads: its position stays).
 std::optional<std::uint64_t> load_image_end(int file_number);
+// The same for a host file open under descriptor `host_fd`, read through it
+// (positioned reads), so that the header read is that of the file open.
+std::optional<std::uint64_t> host_file_image_end(int host_fd);
 std::optional<std::uint64_t> mz_image_end(std::uint16_t bytes_in_last_page, std::uint16_t pages);
 
 }  // namespace pf::dos

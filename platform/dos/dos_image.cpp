@@ -182,6 +182,8 @@ std::optional<std::uint64_t> load_image_end(const std::string& host_path) {
     return end;
 }
 
+std::optional<std::uint64_t> host_file_image_end(int host_fd) { return image_end_of_fd(host_fd); }
+
 std::optional<std::uint64_t> load_image_end(int file_number) {
     if (!valid_file_number(file_number)) return std::nullopt;
     const OpenFile& f = state().files[file_number];
