@@ -76,6 +76,10 @@ std::vector<NameEntry> dos_names(const std::string& host_dir);
 // program started, readings made ahead and taken not counted: an unchanged
 // directory is read once.
 std::uint64_t folder_reads();
+// How many names the lookups have gone through one by one since the
+// program started (a lookup answered from a folder's whole naming goes
+// through none).
+std::uint64_t names_scanned();
 // Starts reading the names of these host folders (absolute paths) and of
 // every folder above them on other threads, for the looks a start is about
 // to make. The first look at such a folder takes its reading, waiting for

@@ -500,6 +500,7 @@ void FolderNames::pin(const std::string& host_name, const std::string& dos_name)
 }
 
 bool FolderNames::holds(std::string_view host_name) const {
+    if (index_) return index_->find_host(host_name) != names::Folder::npos;
     for (std::size_t i = 0; i < hosts.size(); ++i)
         if (hosts[i] == host_name) return true;
     return false;
@@ -512,6 +513,22 @@ std::optional<std::string> FolderNames::pinned_host(std::string_view dos_name) c
     for (const auto& [host, dos] : pins)
         if (dos == up && holds(host)) return host;
     return std::nullopt;
+}
+
+// A scan of the names answers the first lookups of a folder without the
+// whole naming, which costs as much as some hundred scans of a large one:
+// a folder asked for more names than this is named once and answers each
+// lookup from that, however many names it holds.
+namespace {
+constexpr int kScansBeforeNaming = 32;
+std::uint64_t g_names_scanned = 0;
+}  // namespace
+
+bool FolderNames::answer_from_scan() {
+    if (alias_pinned_ || index_ || scans_ >= kScansBeforeNaming) return false;
+    ++scans_;
+    g_names_scanned += hosts.size();
+    return true;
 }
 
 // ---- A folder that cannot be listed ---------------------------------------
@@ -564,7 +581,7 @@ std::optional<std::string> FolderNames::find(const std::string& typed) {
     // A pinned name is handed out before any other, to the first entry
     // (in sorted order) pinned to it: the whole naming gives the same.
     if (auto pinned = pinned_host(typed)) return pinned;
-    if (!alias_pinned_) {
+    if (answer_from_scan()) {
         names::Quick q = names::quick_find_dos(hosts, typed);
         if (q.kind == names::Quick::None) q = names::quick_find_ignoring_case(hosts, typed);
         if (q.kind == names::Quick::Found) return std::string(hosts[q.index]);
@@ -582,7 +599,7 @@ std::optional<std::string> FolderNames::dos_name_of(const std::string& host_name
     // The same for an entry pinned to a name no entry before it holds.
     if (const auto p = pins.find(host_name); p != pins.end())
         if (pinned_host(p->second) == host_name) return p->second;
-    if (!alias_pinned_) {
+    if (answer_from_scan()) {
         std::size_t at = 0;
         while (at < hosts.size() && hosts[at] != host_name) ++at;
         if (at == hosts.size()) return std::nullopt;
@@ -673,6 +690,8 @@ void clear_pins() {
 }
 
 std::uint64_t folder_reads() { return cache().reads; }
+
+std::uint64_t names_scanned() { return g_names_scanned; }
 
 void set_before_folder_open(void (*hook)(const std::string& host_dir)) { g_before_open = hook; }
 

@@ -145,9 +145,11 @@ private:
     std::optional<std::string> find_unlisted(const std::string& typed) const;
     std::optional<std::string> dos_name_unlisted(const std::string& host_name);
     std::optional<std::string> pinned_host(std::string_view dos_name) const;
+    bool answer_from_scan();
 
     std::map<std::string, std::string> pins;
     bool alias_pinned_ = false;   // some entry is pinned to a name not its own
+    int scans_ = 0;               // lookups answered from a scan of the names
     std::unique_ptr<names::Folder> index_;
     std::vector<unsigned char> sorted_types_;
 };

@@ -721,3 +721,35 @@ TEST(Names, AFolderSwappedBeforeItsReadingKeepsItsOwnNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lookups in a large folder that has not changed go through its names one
+// by one only for the first few: after that each is answered from the
+// folder's whole naming, made once, whatever the folder holds; and the
+// answers stay the same.
+TEST(Names, ManyLookupsInALargeFolderGoThroughItsNamesOnlyAFewTimes) {
+    dostest::World w;
+    map_docs(w);
+    constexpr int kNames = 2000;
+    w.dir("c/big");
+    for (int i = 0; i < kNames; ++i) {
+        const std::string name = (i % 2 ? "file_with_long_name_" : "F") + std::to_string(i) + ".txt";
+        std::ofstream(w.host("c/big/" + name));
+    }
+    backdate(w.host("c/big"));
+    ASSERT_EQ(pf::dos::to_host("C:\\BIG\\F0.TXT"), w.host("c/big/F0.txt"));
+    const auto scanned = pf::dos::names_scanned();
+    const auto reads = pf::dos::folder_reads();
+    for (int i = 0; i < kNames; i += 2) {
+        const std::string number = std::to_string(i);
+        EXPECT_EQ(pf::dos::to_host("C:\\BIG\\F" + number + ".TXT"), w.host("c/big/F" + number + ".txt"));
+        EXPECT_EQ(pf::dos::to_dos(w.host("c/big/F" + number + ".txt")), "C:\\BIG\\F" + number + ".TXT");
+        EXPECT_FALSE(pf::dos::file_exists("C:\\BIG\\NEW" + number + ".TXT"));
+    }
+    EXPECT_EQ(pf::dos::folder_reads(), reads);
+    // Some scans of the whole folder at most, not one for each of the 3000 lookups.
+    EXPECT_LE(pf::dos::names_scanned() - scanned, 100u * kNames);
+}
+
+}  // namespace
