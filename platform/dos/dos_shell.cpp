@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -246,8 +247,30 @@ std::string refusal(std::size_t length) {
            std::to_string(kMaxCommand) + ").";
 }
 
+// The status flags of the standard descriptors as found, put back when
+// this goes. A program may leave its terminal non-blocking (O_NONBLOCK
+// stays with the terminal's open description, which this program and the
+// shell above share): the next read of the terminal, the next command's
+// or the shell's after this program, would then fail at once.
+class StandardFlags {
+public:
+    StandardFlags() {
+        for (int fd = 0; fd < 3; ++fd) found_[fd] = ::fcntl(fd, F_GETFL);
+    }
+    ~StandardFlags() {
+        for (int fd = 0; fd < 3; ++fd)
+            if (found_[fd] >= 0 && ::fcntl(fd, F_GETFL) != found_[fd]) ::fcntl(fd, F_SETFL, found_[fd]);
+    }
+    StandardFlags(const StandardFlags&) = delete;
+    StandardFlags& operator=(const StandardFlags&) = delete;
+
+private:
+    int found_[3];
+};
+
 // `program` is a host path, `args` are host text.
 bool run_program(const std::string& program, const std::vector<std::string>& args, std::string& error) {
+    const StandardFlags flags;
     Spawned s = spawn(program, args, {.cwd = current_host_dir(), .command = true});
     if (!s.child) {
         error = s.error;

@@ -670,13 +670,17 @@ bool running(pid_t pid) {
     return state != "Z" && state != "X";
 }
 
-// The demo whose interpreter is regroup_demo in `mode`, reporting in `report`:
-// a command that has left its own process group for the program's.
-Launch demo_with_regrouping_command(TempDir& dir, const std::string& mode, const std::filesystem::path& report) {
+// The demo whose interpreter is command_demo with `args`.
+Launch demo_with_test_command(TempDir& dir, const std::string& args) {
     Launch l = demo();
-    l.env.emplace_back("COMSPEC", dir.script("shell.sh", "exec '" + e2e::program_path("regroup_demo") + "' " +
-                                                             mode + " '" + report.string() + "'\n"));
+    l.env.emplace_back("COMSPEC", dir.script("shell.sh", "exec '" + e2e::program_path("command_demo") + "' " + args + "\n"));
     return l;
+}
+
+// A command that has left its own process group for the program's,
+// reporting in `report`.
+Launch demo_with_regrouping_command(TempDir& dir, const std::string& mode, const std::filesystem::path& report) {
+    return demo_with_test_command(dir, "regroup-" + mode + " '" + report.string() + "'");
 }
 
 }  // namespace
@@ -829,4 +833,47 @@ TEST(PlatformE2E, TheWindowGetsItsSizeBackOnEveryWayOut) {
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_FALSE(std::regex_search(t.received(), std::regex("\x1b\\[8;[0-9]+;[0-9]+t")));
+}
+
+// A command that leaves the terminal non-blocking (a flag of the open
+// terminal that the shell above shares) has it put back as it was at its
+// end, by COMSPEC's end and by each command of our interpreter: the next
+// command, and the shell after the program, read the terminal as before.
+TEST(PlatformE2E, ACommandThatLeftTheTerminalNonBlockingHasItPutBack) {
+    for (bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "our interpreter" : "COMSPEC");
+        TempDir dir;
+        Launch l = demo_with_test_command(dir, "nonblocking");
+        if (ours) {
+            l.env = {{"PATH", std::filesystem::path(e2e::program_path("command_demo")).parent_path().string() +
+                                  ":/usr/bin:/bin"}};
+            l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
+            l.cwd = "/";
+        }
+        l.args = {"-c", "\"$0\"; echo '<after'; read line; echo \"<shell read [$line]\"; read end", l.program};
+        l.program = "/bin/sh";
+        Terminal t(l);
+        ASSERT_TRUE(drawn(t));
+        t.send("s");
+        if (ours) {
+            ASSERT_TRUE(t.wait_text("C:\\>")) << t.screen_text();
+            t.send("command_demo nonblocking\r");
+            // The next command waits for its line as before.
+            t.send("sh -c \"echo rea''dy; read line; echo reply: $line.\"\r");
+            const auto shown = [&](const char* text) { return t.screen_text().find(text) != std::string::npos; };
+            ASSERT_TRUE(t.wait_for([&] { return shown(">ready\n"); })) << t.screen_text();
+            t.send("hi\r");
+            ASSERT_TRUE(t.wait_for([&] { return shown("reply: hi.") || shown("reply: ."); })) << t.screen_text();
+            EXPECT_TRUE(shown("reply: hi.")) << t.screen_text();
+            t.send("exit\r");
+        }
+        ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+        t.send(keys::esc());
+        ASSERT_TRUE(t.wait_text("<after")) << t.screen_text();
+        t.send("typed\r");
+        ASSERT_TRUE(t.wait_text("<shell read [")) << t.screen_text();
+        EXPECT_NE(t.screen_text().find("<shell read [typed]"), std::string::npos) << t.screen_text();
+        t.send("\r");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
 }

@@ -1,0 +1,33 @@
+// A command for the tests that does at the seam what a program may:
+//   command_demo regroup-stop FILE   leaves the process group it was started
+//       in for its parent's (the program that started it), stops itself
+//       (SIGSTOP) and, continued, writes "continued" into FILE
+//   command_demo regroup-wait FILE   leaves its group so, writes its pid into
+//       FILE and waits for a signal
+//   command_demo nonblocking         leaves its standard input non-blocking
+//       (O_NONBLOCK, which stays on the terminal's open description) and ends
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string mode = argv[1];
+    if (mode == "nonblocking") return ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK) == 0 ? 0 : 1;
+    if (argc != 3 || mode.rfind("regroup-", 0) != 0) return 2;
+    if (::setpgid(0, ::getpgid(::getppid())) != 0) return 3;
+    std::FILE* out = std::fopen(argv[2], "w");
+    if (!out) return 4;
+    if (mode == "regroup-stop") {
+        ::raise(SIGSTOP);
+        std::fputs("continued\n", out);
+    } else if (mode == "regroup-wait") {
+        std::fprintf(out, "%d\n", static_cast<int>(::getpid()));
+        std::fclose(out);
+        for (;;) ::pause();
+    }
+    std::fclose(out);
+    return 0;
+}
