@@ -77,11 +77,8 @@ InputRead read_open(std::size_t limit, Input& in) {
     return InputRead::Read;
 }
 
-// Opens (unless open already) and reads an input; empty when done, else
-// the reason.
-std::string read_input(const std::string& path, Input& in) {
-    InputRead result = in.fd ? InputRead::Read : open_input(path, in);
-    if (result == InputRead::Read) result = read_open(kMostBytes, in);
+// Why an input could not be opened or read; empty when it was.
+std::string input_refusal(const std::string& path, InputRead result, const Input& in) {
     switch (result) {
     case InputRead::Read: return {};
     case InputRead::TooLarge: return path + " is larger than a help program can hold (2 GiB).";
@@ -93,6 +90,14 @@ std::string read_input(const std::string& path, Input& in) {
     case InputRead::Failed: break;
     }
     return "Cannot read " + path + " (" + std::strerror(errno) + ").";
+}
+
+// Opens (unless open already) and reads an input; empty when done, else
+// the reason.
+std::string read_input(const std::string& path, Input& in) {
+    InputRead result = in.fd ? InputRead::Read : open_input(path, in);
+    if (result == InputRead::Read) result = read_open(kMostBytes, in);
+    return input_refusal(path, result, in);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -235,9 +240,10 @@ std::string package(const PackageRequest& request) {
     // header first: what is no executable file (a device, a FIFO) is never
     // read, and the load image found is that of the bytes read.
     Input viewer;
-    const std::optional<std::uint64_t> end = open_input(request.viewer_path, viewer) == InputRead::Read
-                                                 ? pf::dos::host_file_image_end(viewer.fd.get())
-                                                 : std::nullopt;
+    const InputRead opened = open_input(request.viewer_path, viewer);
+    if (opened == InputRead::Failed) return input_refusal(request.viewer_path, opened, viewer);
+    const std::optional<std::uint64_t> end =
+        opened == InputRead::Read ? pf::dos::host_file_image_end(viewer.fd.get()) : std::nullopt;
     if (!end)
         return request.viewer_path +
                " is not an executable whose load image can be found (or its header is damaged).";

@@ -584,8 +584,8 @@ TEST(TextcompTool, AFailedRunLeavesTheOldFilesAsTheyWere) {
 
 // What is no file keeps its place: a FIFO or a device as the viewer is no
 // executable and is never read (a FIFO would hold the tool, /dev/zero
-// would fill its memory), and a FIFO or a folder as the output is no file
-// to replace. The tool ends at once with a message and exit code 1.
+// would fill its memory), a viewer that is not there is named as such,
+// and a FIFO or a folder as the output is no file to replace. The tool ends at once with a message and exit code 1.
 TEST(TextcompTool, RefusesSpecialFilesAsViewerAndOutput) {
     namespace fs = std::filesystem;
     const ToolFolder f("special");
@@ -596,6 +596,7 @@ TEST(TextcompTool, RefusesSpecialFilesAsViewerAndOutput) {
     } cases[] = {
         {"fifo", "out", "is not an executable"},
         {"/dev/zero", "out", "is not an executable"},
+        {"missing", "out", "textcomp: Cannot read " + f.path("missing") + " (No such file or directory).\n"},
         {"viewer", "fifo", "Cannot replace " + f.path("fifo")},
         {"viewer", "folder", "Cannot replace " + f.path("folder")},
     };
