@@ -174,12 +174,11 @@ std::optional<std::uint64_t> mz_image_end(std::uint16_t bytes_in_last_page, std:
 }
 
 std::optional<std::uint64_t> load_image_end(const std::string& host_path) {
-    // Without blocking: a FIFO or a device under the name is no executable.
-    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    const std::optional<std::uint64_t> end = image_end_of_fd(fd);
-    ::close(fd);
-    return end;
+    // A FIFO or a device under the name is no executable, and is not even
+    // opened: opening one can hold the program or act on it.
+    const UniqueFd fd(open_regular(host_path, O_RDONLY));
+    if (!fd) return std::nullopt;
+    return image_end_of_fd(fd.get());
 }
 
 std::optional<std::uint64_t> host_file_image_end(int host_fd) { return image_end_of_fd(host_fd); }

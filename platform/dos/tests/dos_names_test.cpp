@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <thread>
 #include <sys/statfs.h>
 
@@ -750,6 +752,42 @@ TEST(Names, ManyLookupsInALargeFolderGoThroughItsNamesOnlyAFewTimes) {
     EXPECT_EQ(pf::dos::folder_reads(), reads);
     // Some scans of the whole folder at most, not one for each of the 3000 lookups.
     EXPECT_LE(pf::dos::names_scanned() - scanned, 100u * kNames);
+}
+
+}  // namespace
+
+namespace {
+
+// Control bytes, bytes that are not UTF-8 and characters the code page
+// lacks never reach a DOS name: such an entry gets an alias, which leads
+// back to it, beside an entry that would have had the same name.
+TEST(Names, ControlBytesAndBadTextGetAliasesThatLeadBack) {
+    HostText utf8(true);
+    const std::vector<std::string> hosts = {"a\x01" "b.txt", "a\x1f" "b.txt", "a\xff" "b.txt", "a\xe2\x82\xac" "b.txt",
+                                            "a\tb", "a_b.txt"};
+    const std::vector<std::string> sorted = [&] {
+        std::vector<std::string> s = hosts;
+        std::sort(s.begin(), s.end());
+        return s;
+    }();
+    const auto dos = pf::dos::names::assign(sorted);
+    const Folder f(sorted);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const char c : dos[i]) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+        EXPECT_TRUE(pf::dos::names::valid_83(dos[i]));
+        EXPECT_TRUE(seen.insert(dos[i]).second);
+        EXPECT_EQ(Folder(sorted).find_dos(dos[i]), i);
+    }
+    const auto at = [&](const std::string& host) { return dos[f.find_host(host)]; };
+    EXPECT_EQ(at("a_b.txt"), "A_B.TXT");
+    EXPECT_EQ(at("a\tb"), "A_B~1");
+    // Sorted: \x01, \x1f, \xe2 (the euro sign), \xff.
+    EXPECT_EQ(at("a\x01" "b.txt"), "A_B~1.TXT");
+    EXPECT_EQ(at("a\x1f" "b.txt"), "A_B~2.TXT");
+    EXPECT_EQ(at("a\xe2\x82\xac" "b.txt"), "A_B~3.TXT");
+    EXPECT_EQ(at("a\xff" "b.txt"), "A_B~4.TXT");
 }
 
 }  // namespace

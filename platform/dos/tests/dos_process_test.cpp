@@ -142,6 +142,41 @@ TEST(LoadImage, EndFromTheMzHeader) {
     EXPECT_EQ(pf::dos::load_image_end(w.host("missing")), std::nullopt);
 }
 
+// The state letter of a process as /proc shows it (R running, S sleeping).
+char process_state(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+// A FIFO under the name is no executable and is not opened: a writer that
+// waits for a reader to open it goes on waiting.
+TEST(LoadImage, AFifoIsNotOpened) {
+    dostest::World w;
+    const std::string fifo = w.host("prog.exe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(5);
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    // The writer waits in its open once it sleeps.
+    for (int waited = 0; waited < 1000 && process_state(writer) != 'S'; ++waited) ::usleep(1000);
+    EXPECT_EQ(pf::dos::load_image_end(fifo), std::nullopt);
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 200 && ended == 0; waited += 10) {
+        ended = ::waitpid(writer, &status, WNOHANG);
+        if (ended == 0) ::usleep(10'000);
+    }
+    EXPECT_EQ(ended, 0) << "the FIFO was opened";
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, &status, 0);
+}
+
 TEST(LoadImage, EndOfOurElfExecutableIgnoresWhatIsAppended) {
     dostest::World w;
     const std::string self = pf::dos::program_host_path();
