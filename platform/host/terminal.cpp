@@ -262,6 +262,18 @@ struct Actions {
 };
 Actions g_actions;
 
+// The stack the ending handler runs on: a program whose own stack has run
+// out (a fault of runaway recursion) still gives the terminal back.
+alignas(64) char g_handler_stack[64 * 1024];
+
+void set_handler_stack() {
+    stack_t st{};
+    st.ss_sp = g_handler_stack;
+    st.ss_size = sizeof g_handler_stack;
+    st.ss_flags = 0;
+    ::sigaltstack(&st, nullptr);
+}
+
 const struct sigaction* action_for(int sig) {
     if (sig == SIGPIPE) return &g_actions.pipe;
     for (std::size_t i = 0; i < std::size(kJobHandlers); ++i)
@@ -289,7 +301,8 @@ void install_handlers() {
     for (const Handler& h : kJobHandlers) sigaddset(&sa.sa_mask, h.sig);
     sigaddset(&sa.sa_mask, SIGTTOU);
     sa.sa_handler = on_end;
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    set_handler_stack();
     sigemptyset(&g_tty.endings);
     signals::add_requests(g_tty.endings);
     // A write to a closed pipe is a failed write, not the end.

@@ -4,9 +4,18 @@
 // "idle" only waits for a key and ends; "print" prints a line on the
 // console before it takes the screen, and one after. The key s runs the command
 // interpreter (COMSPEC) with the terminal handed over, and then shows "back";
-// the key w shows "sleeping", sleeps 3 seconds and shows "awake".
+// the key w shows "sleeping", sleeps 3 seconds and shows "awake". The keys
+// F, O, D, U and I end it with a fault of its own (a write through a null
+// pointer, a stack overflow, a division by zero, a read of a mapped file
+// past its end, an illegal instruction), T with an exception nothing
+// catches, X with exit(5) from deep within.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/console.h"
@@ -77,6 +86,55 @@ void show_event(const pf::Event& e) {
     }
 }
 
+// The program's own faults, made as a faulty program makes them (the
+// sanitizers are kept out of the way, so the fault itself comes).
+#define DEMO_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))
+
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+
+volatile int g_zero = 0;
+volatile int* volatile g_null = nullptr;
+
+DEMO_FAULT void write_through_null() { *g_null = 1; }
+
+DEMO_FAULT int overflow_stack(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    return (g_zero == 0 ? overflow_stack(depth + 1) : 0) + frame[0];
+}
+
+volatile int g_sink = 0;
+
+DEMO_FAULT void divide_by_zero() { g_sink = 7 / g_zero; }
+
+DEMO_FAULT void read_past_the_mapped_end() {
+    std::FILE* f = std::tmpfile();
+    if (!f) return;
+    void* p = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, ::fileno(f), 0);   // an empty file
+    if (p == MAP_FAILED) return;
+    g_sink = *static_cast<volatile char*>(p);
+}
+
+DEMO_FAULT void illegal_instruction() { __builtin_trap(); }
+
+void deep_exit(int depth) {
+    if (depth > 0) {
+        deep_exit(depth - 1);
+        return;
+    }
+    std::exit(5);
+}
+
+void fault(const std::string& key) {
+    if (key == "F") write_through_null();
+    if (key == "O") overflow_stack(0);
+    if (key == "D") divide_by_zero();
+    if (key == "U") read_past_the_mapped_end();
+    if (key == "I") illegal_instruction();
+    if (key == "T") throw std::runtime_error("nothing catches this");
+    if (key == "X") deep_exit(10);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +160,7 @@ int main(int argc, char** argv) {
         if (e.kind == pf::Event::Kind::Key && e.key == "\x1b") break;
         if (e.kind == pf::Event::Kind::Key && e.key == "b") pf::beep();
         if (e.kind == pf::Event::Kind::Key && e.key == "q") pf::end_program(3);
+        if (e.kind == pf::Event::Kind::Key) fault(e.key);
         if (e.kind == pf::Event::Kind::Key && e.key == "w") {
             text(15, 0, "sleeping", 7);
             pf::clk::sleep(3);

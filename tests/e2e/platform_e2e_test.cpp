@@ -877,3 +877,27 @@ TEST(PlatformE2E, ACommandThatLeftTheTerminalNonBlockingHasItPutBack) {
         EXPECT_EQ(t.wait_exit(), 0);
     }
 }
+
+// The program's own faults, an exception nothing catches and exit() from
+// deep within give the terminal back as a signal from outside does: its
+// modes, screen and window size. A fault ends it as that fault would.
+TEST(PlatformE2E, FaultsAndAbruptEndsGiveTheTerminalBack) {
+    const struct {
+        const char* key;
+        int code;
+    } cases[] = {
+        {"F", 128 + SIGSEGV}, {"O", 128 + SIGSEGV}, {"D", 128 + SIGFPE}, {"U", 128 + SIGBUS},
+        {"I", 128 + SIGILL},  {"T", 128 + SIGABRT}, {"X", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Launch l = demo({"--alt", "--mouse"});
+        l.rows = 24;
+        Terminal t(l);
+        ASSERT_TRUE(drawn(t));
+        t.send(c.key);
+        EXPECT_EQ(t.wait_exit(), c.code);
+        expect_given_back(t);
+        EXPECT_EQ(t.rows(), 24);
+    }
+}
