@@ -435,8 +435,10 @@ std::string modes_on(bool mouse) {
     return s;
 }
 
+// The second character set back to ASCII too: the mirror keeps its line
+// drawing there under an 8-bit locale, and sets it again as it repaints.
 std::string modes_off(bool mouse) {
-    std::string s = "\x1b[0m";
+    std::string s = "\x1b[0m\x1b)B";
     if (mouse) s += "\x1b[?1006l\x1b[?1003l";
     return s + "\x1b[?2004l\x1b[?7h\x1b[?25h";
 }

@@ -187,6 +187,36 @@ TEST_F(HostTextE2E, AnEightBitLocalesTerminalShowsTheFormInItsColumns) {
     EXPECT_EQ(t.cell(0, 0).text, "q");
 }
 
+// Under the same locale the terminal's second set holds the line drawing
+// only while the program draws: a command it hands the terminal to finds
+// the set as it was (its shifted letters are letters).
+TEST_F(HostTextE2E, ACommandUnderAnEightBitLocaleFindsTheSecondSetAsItWas) {
+    const fs::path locales = dir_ / "locales";
+    fs::create_directories(locales);
+    const std::string make = "localedef -f ISO-8859-1 -i en_US " + (locales / "en_US.ISO-8859-1").string() +
+                             " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
+    const fs::path shell = dir_ / "shifted.sh";
+    std::ofstream(shell) << "#!/bin/sh\nprintf '\\033[1;1H\\016q\\017'\necho '<shifted'\nread line\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    e2e::Launch l = Program("platform_demo");
+    l.env = {{"COMSPEC", shell.string()}, {"LANG", "en_US.ISO-8859-1"}, {"LOCPATH", locales.string()},
+             {"SEVENQ_MOUSE", "Off"}};
+    l.utf8 = false;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("PLATFORM DEMO"));
+    ASSERT_TRUE(t.wait_text("BOTTOM ROW"));
+    t.send("s");
+    ASSERT_TRUE(t.wait_text("<shifted")) << t.screen_text();
+    EXPECT_EQ(t.cell(0, 0).text, "q");
+    t.send("\r");
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    // Taken back, the program's line drawing is there again (byte 196).
+    EXPECT_EQ(t.cell(8, 4).text, "─");
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // A locale whose file under LOCPATH is a FIFO, which the C library would
 // wait on for ever: the program starts all the same, its text taken as
 // the name tells.
