@@ -111,8 +111,46 @@ Child& Child::operator=(Child&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+void note_terminal_stop(int) {}
+
+// While a command in front runs, the stop that a read or a write of the
+// terminal sends to this program's own group (a command that joined it,
+// leaving the group the terminal was handed to) stops the command alone:
+// this program is told by the command's stop (Child::stopped). One that
+// the caller ignored at start stays ignored, and every exec puts the
+// default back.
+class TerminalStopsCaught {
+public:
+    explicit TerminalStopsCaught(bool active) {
+        if (!active) return;
+        struct sigaction catcher {};
+        catcher.sa_handler = note_terminal_stop;
+        sigemptyset(&catcher.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            ::sigaction(kSignals[i], nullptr, &old_[i]);
+            caught_[i] = old_[i].sa_handler != SIG_IGN && ::sigaction(kSignals[i], &catcher, nullptr) == 0;
+        }
+    }
+    ~TerminalStopsCaught() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            if (caught_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    TerminalStopsCaught(const TerminalStopsCaught&) = delete;
+    TerminalStopsCaught& operator=(const TerminalStopsCaught&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTTIN, SIGTTOU};
+    struct sigaction old_[2] {};
+    bool caught_[2] = {false, false};
+};
+
+}  // namespace
+
 void Child::wait() {
     if (pid_ <= 0) return;
+    const TerminalStopsCaught terminal_stops(command_ && tty_);
     // Seen ended (or stopped) first and reaped after, with the signals
     // held: an ending signal meanwhile finds the command still recorded.
     for (;;) {
@@ -123,7 +161,7 @@ void Child::wait() {
             break;
         }
         if (info.si_code != CLD_STOPPED) break;
-        stopped();
+        stopped(info.si_status);
     }
     {
         const signals::Held held;
@@ -154,11 +192,19 @@ pid_t Child::release() {
 // background, bg), this program stops too, until the shell gives it the
 // terminal (fg). Once this program holds the terminal, the command gets it
 // and goes on; one stopped by such a read just before that goes on at once.
-void Child::stopped() {
+// A command that joined this program's group, leaving the one the terminal
+// was handed to, and then read or wrote the terminal: the terminal comes
+// to this program's group, which the command is in now, and it goes on.
+void Child::stopped(int signal) {
     int status = 0;
     ::waitpid(pid_, &status, WUNTRACED | WNOHANG);   // its stop is taken note of
     const int tty = tty_.get();
     const pid_t holder = tty < 0 ? -1 : ::tcgetpgrp(tty);
+    if (holder == pid_ && (signal == SIGTTIN || signal == SIGTTOU) && ::getpgid(pid_) == ::getpgrp()) {
+        signals::hand_terminal(tty, ::getpgrp());
+        ::kill(pid_, SIGCONT);
+        return;
+    }
     if (tty < 0 || holder != ::getpgrp()) {
         const bool shells = signals::command_in_background() && holder != pid_;
         if (!shells) signals::hand_terminal(tty, ::getpgrp());

@@ -37,7 +37,7 @@ public:
 private:
     friend Spawned spawn(const std::string&, const std::vector<std::string>&, const SpawnOptions&);
     Child(pid_t pid, bool command, UniqueFd tty);
-    void stopped();
+    void stopped(int signal);
 
     pid_t pid_ = -1;
     bool command_ = false;   // in front: a process group of its own

@@ -2,6 +2,8 @@
 //   command_demo regroup-stop FILE   leaves the process group it was started
 //       in for its parent's (the program that started it), stops itself
 //       (SIGSTOP) and, continued, writes "continued" into FILE
+//   command_demo regroup-read FILE   leaves its group so and reads a line
+//       from its standard input into FILE
 //   command_demo regroup-wait FILE   leaves its group so, writes its pid into
 //       FILE and waits for a signal
 //   command_demo nonblocking         leaves its standard input non-blocking
@@ -20,7 +22,10 @@ int main(int argc, char** argv) {
     if (::setpgid(0, ::getpgid(::getppid())) != 0) return 3;
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out) return 4;
-    if (mode == "regroup-stop") {
+    if (mode == "regroup-read") {
+        char line[256] = {};
+        std::fputs(std::fgets(line, sizeof line, stdin) ? line : "nothing read\n", out);
+    } else if (mode == "regroup-stop") {
         ::raise(SIGSTOP);
         std::fputs("continued\n", out);
     } else if (mode == "regroup-wait") {

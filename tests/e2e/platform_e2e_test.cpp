@@ -707,6 +707,27 @@ TEST(PlatformE2E, AnEndingReachesACommandThatLeftItsGroup) {
     expect_given_back(t);
 }
 
+// Under a job-control shell, a command that left its group for the
+// program's and then reads the terminal gets the line typed: the program
+// does not stop for that read, and comes back when the command ends.
+TEST(PlatformE2E, ACommandThatLeftItsGroupReadsTheTerminal) {
+    TempDir dir;
+    const auto report = dir.path / "line";
+    const Launch l = under_job_control(demo_with_regrouping_command(dir, "read", report),
+                                       "echo \"<program ended $?\"\nread end\n");
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_for([&] { return t.tty_canonical(); }));
+    t.send("hi\r");
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    EXPECT_EQ(file_text(report), "hi\n");
+    t.send(keys::esc());
+    ASSERT_TRUE(t.wait_text("<program ended 0")) << t.screen_text();
+    t.send("\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // A command that left its group and stopped itself stops the program
 // too; the program continued, the command goes on as well.
 TEST(PlatformE2E, ACommandThatLeftItsGroupIsContinuedWithTheProgram) {
