@@ -1,8 +1,10 @@
 #include "platform/host/term_info.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,8 +24,17 @@ constexpr std::size_t kHeaderBytes = 12;
 // Where the two capabilities stand in the standard order.
 constexpr std::size_t kMaxColours = 13;   // the number "colors"
 constexpr std::size_t kKeyMouse = 355;    // the string "kmous"
-// A description is a few kilobytes; a larger file is no description.
-constexpr std::size_t kMostBytes = 64 * 1024;
+// The terminfo library takes an entry from the first bytes of its file, as
+// many as the largest entry has and one more; an entry that needs more is
+// none, and what follows those bytes is never read.
+constexpr std::size_t kLargestEntry = 32768;
+constexpr std::size_t kMostBytes = kLargestEntry + 1;
+// The size the library bounds an entry's counts by: smaller for the
+// entries of 16-bit numbers.
+constexpr std::size_t kLegacyBound = 4096;
+// A terminal's name as the library takes it (its longest, and never one
+// that holds a folder or a list separator, or is a folder's own name).
+constexpr std::size_t kMostNameBytes = 512;
 
 int u16(std::string_view b, std::size_t at) {
     return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
@@ -34,26 +45,56 @@ std::int32_t s32(std::string_view b, std::size_t at) {
                                      static_cast<std::uint32_t>(u16(b, at + 2)) << 16);
 }
 
-// The file's bytes, at most kMostBytes of a regular file; empty when there
-// is none.
+// The first kMostBytes of a regular file; empty when there is none.
 std::string file_bytes(const std::string& path) {
     // Most of the places looked at hold nothing: one call says so.
     struct stat sb {};
     if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return {};
     const int fd = pf::open_regular(path, O_RDONLY);
     if (fd < 0) return {};
-    std::string bytes(kMostBytes + 1, '\0');
+    std::string bytes(kMostBytes, '\0');
     std::size_t got = 0;
     for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
         if (n < 0) {
+            if (errno == EINTR) continue;
             got = 0;
             break;
         }
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    bytes.resize(got > kMostBytes ? 0 : got);
+    bytes.resize(got);
     return bytes;
+}
+
+// The extended capabilities that may follow the standard ones (from the
+// even byte at `at`): a header of five 16-bit numbers (booleans, numbers,
+// strings, strings used, table bytes), then the booleans, the numbers, the
+// strings' offsets and the names' offsets, then the table. The library
+// refuses the whole entry where they are there but do not fit, where a
+// count passes its bound, and where a count is negative beside one that is
+// not 0; fewer bytes than the header are no extension, and neither are
+// counts all 0 or negative.
+bool extension_fits(std::string_view b, std::size_t at, std::size_t num_bytes, std::size_t bound) {
+    if (at % 2) ++at;
+    if (at + 10 > b.size()) return true;
+    bool negative = false, positive = false;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::int16_t n = s16(b, at + 2 * i);
+        negative = negative || n < 0;
+        positive = positive || n > 0;
+    }
+    if (!positive) return true;
+    if (negative) return false;
+    const std::size_t bools = static_cast<std::size_t>(u16(b, at));
+    const std::size_t nums = static_cast<std::size_t>(u16(b, at + 2));
+    const std::size_t strs = static_cast<std::size_t>(u16(b, at + 4));
+    const std::size_t used = static_cast<std::size_t>(u16(b, at + 6));
+    const std::size_t table = static_cast<std::size_t>(u16(b, at + 8));
+    const std::size_t names = bools + nums + strs;
+    if (names >= bound / 2 || strs + names >= bound / 2 || used >= bound || table >= bound) return false;
+    const std::size_t end = at + 10 + bools + bools % 2 + nums * num_bytes + (strs + names) * 2 + table;
+    return end <= b.size();
 }
 
 std::string env_or_empty(const char* name) {
@@ -64,6 +105,7 @@ std::string env_or_empty(const char* name) {
 }  // namespace
 
 std::optional<Description> parse_description(std::string_view b) {
+    b = b.substr(0, kMostBytes);
     if (b.size() < kHeaderBytes) return std::nullopt;
     const int magic = u16(b, 0);
     if (magic != kLegacyMagic && magic != kWideMagic) return std::nullopt;
@@ -78,7 +120,9 @@ std::optional<Description> parse_description(std::string_view b) {
     const std::size_t numbers_at = at;
     const std::size_t strings_at = numbers_at + nums * num_bytes;
     const std::size_t table_at = strings_at + strs * 2;
-    if (table_at + table > b.size()) return std::nullopt;
+    const std::size_t bound = magic == kWideMagic ? kLargestEntry : kLegacyBound;
+    if (table_at + table > b.size() || strs * 2 >= bound) return std::nullopt;
+    if (!extension_fits(b, table_at + table, num_bytes, bound)) return std::nullopt;
 
     Description d;
     if (kMaxColours < nums) {
@@ -88,7 +132,12 @@ std::optional<Description> parse_description(std::string_view b) {
     }
     if (kKeyMouse < strs) {
         const std::int16_t offset = s16(b, strings_at + kKeyMouse * 2);
-        d.mouse = offset >= 0 && static_cast<std::size_t>(offset) < table && b[table_at + offset] != '\0';
+        // A string that does not end within the table is absent.
+        const std::string_view rest =
+            offset >= 0 && static_cast<std::size_t>(offset) < table
+                ? b.substr(table_at + static_cast<std::size_t>(offset), table - static_cast<std::size_t>(offset))
+                : std::string_view();
+        d.mouse = rest.find('\0') != std::string_view::npos && rest.front() != '\0';
     }
     return d;
 }
@@ -115,18 +164,23 @@ std::vector<std::string> description_folders(const std::string& terminfo, const 
 
 std::optional<Description> find_description(const std::string& name, const std::vector<std::string>& folders) {
     // A name that could lead out of the folders names no terminal.
-    if (name.empty() || name.size() > 128 || name.find('/') != std::string::npos || name == "." || name == "..")
+    if (name.empty() || name.size() > kMostNameBytes || name.find_first_of("/:") != std::string::npos ||
+        name == "." || name == "..")
         return std::nullopt;
     static constexpr char kHex[] = "0123456789abcdef";
     const unsigned char first = static_cast<unsigned char>(name[0]);
     const std::string by_letter = std::string(1, name[0]) + "/" + name;
     const std::string by_hex = std::string{kHex[first >> 4], kHex[first & 15]} + "/" + name;
-    for (const std::string& dir : folders)
+    // A folder named twice is looked in once.
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& dir : folders) {
+        if (!seen.insert(dir).second) continue;
         for (const std::string* sub : {&by_letter, &by_hex}) {
             const std::string bytes = file_bytes(dir + "/" + *sub);
             if (bytes.empty()) continue;
             if (auto d = parse_description(bytes)) return d;
         }
+    }
     return std::nullopt;
 }
 
