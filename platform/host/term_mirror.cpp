@@ -54,26 +54,42 @@ bool Mirror::worth_bridging(const Shown* want, const Shown* have, int row, int c
     return false;
 }
 
+// The rows and columns of the terminal beyond those that show the screen.
+void Mirror::clear_beyond_screen(std::string& out, const View& view) const {
+    if (view.term_cols > cols_)
+        for (int r = 0; r < rows_; ++r) out += "\x1b[" + std::to_string(r + 1) + ';' + std::to_string(cols_ + 1) + "H\x1b[K";
+    if (view.term_rows > rows_) out += "\x1b[" + std::to_string(rows_ + 1) + ";1H\x1b[J";
+}
+
 std::string Mirror::update(const Screen& screen, const View& view) {
     std::string out;
-    if (valid_ && &screen == shown_screen_ && screen.generation() == shown_generation_ && view == shown_view_)
+    if (valid_ && !repaint_ && &screen == shown_screen_ && screen.generation() == shown_generation_ &&
+        view == shown_view_)
         return out;
     shown_screen_ = &screen;
     shown_generation_ = screen.generation();
     shown_view_ = view;
     const int rows = std::min(view.term_rows, screen.rows());
     const int cols = std::min(view.term_cols, kColumns);
-    if (!valid_ || rows != rows_ || cols != cols_) {
+    if (!valid_ || repaint_ || rows != rows_ || cols != cols_) {
         rows_ = rows;
         cols_ = cols;
         shown_.assign(static_cast<std::size_t>(rows) * cols, Shown{});
-        // Rows of a taller terminal stay blank below the screen.
-        out += "\x1b[0m\x1b[H\x1b[2J";
+        // Rows and columns of a larger terminal stay blank beside and below
+        // the screen.
+        out += "\x1b[0m";
+        if (valid_) {
+            clear_beyond_screen(out, view);
+            pen_row_ = pen_col_ = -1;
+        } else {
+            out += "\x1b[H\x1b[2J";
+            pen_row_ = pen_col_ = 0;
+        }
         out += charset_.setup();
-        pen_row_ = pen_col_ = 0;
         pen_colours_known_ = false;
         cursor_state_ = -1;
         valid_ = true;
+        repaint_ = false;
     }
     // A whole frame is a few bytes a cell: room for one at once.
     out.reserve(out.size() + static_cast<std::size_t>(rows) * cols * 3);

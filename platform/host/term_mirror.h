@@ -32,7 +32,15 @@ std::uint8_t pointer_attr(std::uint8_t attr);
 
 class Mirror {
 public:
+    // The terminal's content is not the mirror's (another program wrote
+    // there): it is cleared and everything is sent again.
     void invalidate() { valid_ = false; }
+    // The terminal keeps what the mirror sent, but a change of its size may
+    // have cut or moved it: every cell is sent again and the terminal's
+    // cells beside and below the screen are cleared, without clearing the
+    // whole terminal, which some terminals (tmux, VTE) first copy into their
+    // scrollback, one copy of the screen for every resize.
+    void repaint() { repaint_ = true; }
     // How colours are sent from now on (everything is sent again).
     void set_colour_depth(ColourDepth depth) {
         depth_ = depth;
@@ -58,7 +66,10 @@ private:
     void put(std::string& out, int row, int col, const Shown& s);
     bool worth_bridging(const Shown* want, const Shown* have, int row, int col, int cols) const;
 
+    void clear_beyond_screen(std::string& out, const View& view) const;
+
     bool valid_ = false;
+    bool repaint_ = false;
     ColourDepth depth_ = ColourDepth::Ansi16;
     Charset charset_;
     bool shifted_ = false;    // the terminal stands in G1 (within an update only)

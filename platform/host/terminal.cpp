@@ -584,7 +584,7 @@ bool TerminalBackend::after_signals() {
     // keeps its class, as no mode may change under the program.
     const Adapter grown = adapter_for(term_rows_);
     if (static_cast<int>(grown) > static_cast<int>(screen().adapter())) screen().set_adapter(grown);
-    mirror_.invalidate();
+    mirror_.repaint();
     return true;
 }
 

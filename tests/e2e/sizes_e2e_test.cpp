@@ -88,6 +88,37 @@ TEST_F(SizesE2E, ANarrowTallTerminalIsWidenedAndKeepsItsHeight) {
     }
 }
 
+// A resize and a change of the row mode send every cell again and clear
+// only what lies beyond the screen, never the whole terminal: some
+// terminals (tmux, VTE) copy a cleared screen into their scrollback, one
+// copy for every step of a window being dragged to a new size.
+TEST_F(SizesE2E, ARepaintClearsOnlyWhatLiesBeyondTheScreen) {
+    Terminal t(program("7QF12HLP", 60, 80));
+    ASSERT_TRUE(viewer_shown(t, kKeyBar)) << t.screen_text();
+    t.clear_received();
+    const auto blank_from = [&](int row) {
+        for (int r = row; r < t.rows(); ++r)
+            if (!t.row_text(r).empty()) return false;
+        return true;
+    };
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(49, " Line     1:")) << t.screen_text();
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return blank_from(25); })) << t.screen_text();
+
+    // What another writer left in the terminal, beside, below and on the screen.
+    t.write_as_program("\x1b[3;85Hbeside\x1b[27;1Hbelow\x1b[25;1Hon");
+    t.resize(30, 100);
+    ASSERT_TRUE(t.wait_for([&] {
+        return blank_from(25) && t.row_text(2).size() <= 80 && t.row_bytes(24).starts_with("==7QF Shell 1.2 Docs");
+    })) << t.screen_text();
+    EXPECT_EQ(t.row_text(0), kKeyBar);
+    EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // [PgDn] of the mouse bar pressed and let go beyond the window's top edge
 // (a drag out of it): the button is up, and the bar's repeat, every 0.15
 // seconds while the left button is held on it, does not page on.

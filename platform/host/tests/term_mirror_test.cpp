@@ -134,6 +134,33 @@ TEST_F(MirrorTest, NarrowTerminalGetsOnlyItsColumns) {
     EXPECT_EQ(mirror.update(screen, view), "");
 }
 
+// A larger terminal, or a repaint after a resize: every cell is sent and
+// only the terminal's cells beside and below the screen are cleared; the
+// whole terminal is cleared only where its content is not the mirror's.
+TEST_F(MirrorTest, ARepaintSendsEveryCellAndClearsOnlyBeyondTheScreen) {
+    screen.put(24, 79, Cell{'E', 7});
+    screen.put(0, 0, Cell{'S', 7});
+    view.term_rows = 30;
+    view.term_cols = 100;
+    for (int pass = 0; pass < 2; ++pass) {   // the second finds the terminal as the first left it
+        mirror.repaint();
+        const std::string out = mirror.update(screen, view);
+        EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << pass;
+        for (int r = 1; r <= 25; ++r)
+            EXPECT_NE(out.find("\x1b[" + std::to_string(r) + ";81H\x1b[K"), std::string::npos) << pass << " row " << r;
+        EXPECT_NE(out.find("\x1b[26;1H\x1b[J"), std::string::npos) << pass;
+        EXPECT_NE(out.find("\x1b[25;1H" + std::string(79, ' ') + "E"), std::string::npos) << pass;
+        EXPECT_NE(out.find("\x1b[1;1H\x1b[0;37;40mS"), std::string::npos) << pass;
+    }
+    // A screen of 50 rows, then 25 again: the rows it gave up are cleared.
+    ASSERT_TRUE(screen.set_rows(50));
+    mirror.update(screen, view);
+    ASSERT_TRUE(screen.set_rows(25));
+    EXPECT_NE(mirror.update(screen, view).find("\x1b[26;1H\x1b[J"), std::string::npos);
+    mirror.invalidate();
+    EXPECT_NE(mirror.update(screen, view).find("\x1b[H\x1b[2J"), std::string::npos);
+}
+
 TEST(MirrorView, FirstRowKeepsTheCursorInView) {
     struct Case {
         int screen_rows, term_rows, cursor_row, first;
