@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -559,6 +561,61 @@ TEST_F(FrontEndE2E, APasteOutsideATextBoxPressesNothing) {
     ASSERT_TRUE(t.wait_row(4, "\u25027QGUI C:  ")) << t.screen_text();
     t.send(keys::alt('A'));
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// The descriptors of this test that a program it starts is given: 0, 1
+// and 2 (its terminal) and any this test was itself given open.
+std::set<int> GivenDescriptors() {
+    std::set<int> given{0, 1, 2};
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC)) given.insert(fd);
+    }
+    return given;
+}
+
+// A command started by a front-end or by the viewer's DOS shell, through
+// COMSPEC or our interpreter, is given no descriptor of the program's own
+// (its terminal, its files, its pipes): only what the program was given.
+TEST_F(FrontEndE2E, ACommandGetsNoDescriptorOfTheProgram) {
+    const fs::path seen = dir_ / "descriptors";
+    const std::string command = "exec '" + e2e::program_path("command_demo") + "' descriptors '" + seen.string() + "'\n";
+    const fs::path script = dir_ / "command.sh";
+    std::ofstream(script) << "#!/bin/sh\n" << command;
+    fs::permissions(script, fs::perms::owner_all);
+    const struct {
+        const char* name;
+        std::string program;
+        bool ours;             // our interpreter, CHKDSK along PATH
+        std::string keys;
+        std::string shown;     // the program's screen, before and after
+    } cases[] = {
+        {"7QGSHELL, COMSPEC", "7QGSHELL", false, keys::alt('C'), "7QGUI Shell Version 1.0"},
+        {"7QGSHELL, our interpreter", "7QGSHELL", true, keys::alt('C'), "7QGUI Shell Version 1.0"},
+        {"7QF12HLP's DOS shell, COMSPEC", "7QF12HLP", false, keys::alt('j'), "Press F1 for Help"},
+    };
+    const std::set<int> given = GivenDescriptors();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(seen);
+        e2e::Launch l = c.ours ? WithCheckDisk(command) : Program(c.program);
+        if (!c.ours) l.env = {{"COMSPEC", script.string()}, {"SEVENQ_MOUSE", "off"}};
+        l.unset.insert(l.unset.end(), {"TAVI"});
+        e2e::Terminal t(l);
+        ASSERT_TRUE(t.wait_text(c.shown)) << t.screen_text();
+        t.send(c.keys);
+        ASSERT_TRUE(t.wait_for([&] { return fs::exists(seen) && fs::file_size(seen) > 0; }));
+        if (c.ours) {
+            ASSERT_TRUE(t.wait_text("Press any key to continue . . .")) << t.screen_text();
+            t.send("x");
+        }
+        std::ifstream in(seen);
+        for (int fd; in >> fd;) EXPECT_TRUE(given.contains(fd)) << fd;
+        ASSERT_TRUE(t.wait_text(c.shown)) << t.screen_text();
+        t.signal(SIGTERM);
+        EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+    }
 }
 
 }  // namespace
