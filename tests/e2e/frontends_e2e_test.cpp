@@ -619,3 +619,36 @@ TEST_F(FrontEndE2E, ACommandGetsNoDescriptorOfTheProgram) {
 }
 
 }  // namespace
+
+// An ending signal gives the terminal back whatever the form is doing: an
+// input box open, a command running (which ends first). Ctrl-C belongs to
+// the command while it runs, so SIGINT is sent only to the form.
+TEST_F(FrontEndE2E, EndingSignalsInEveryStateGiveTheTerminalBack) {
+    const fs::path slow = dir_ / "slow.sh";
+    std::ofstream(slow) << "#!/bin/sh\necho '<command runs'\nexec sleep 30\n";
+    fs::permissions(slow, fs::perms::owner_all);
+    const struct {
+        const char* name;
+        std::string key;
+        const char* shown;
+        bool command;
+    } states[] = {
+        {"input box", keys::alt('4'), "Diskette Tracks", false},
+        {"command", keys::alt('C'), "<command runs", true},
+    };
+    for (const auto& s : states) {
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+            if (sig == SIGINT && s.command) continue;
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(sig));
+            e2e::Launch l = Program("7QGSHELL");
+            l.env = {{"COMSPEC", slow.string()}, {"SEVENQ_TEST_COMMAND_GRACE_MS", "100"}};
+            e2e::Terminal t(l);
+            ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+            t.send(s.key);
+            ASSERT_TRUE(t.wait_text(s.shown)) << t.screen_text();
+            t.signal(sig);
+            EXPECT_EQ(t.wait_exit(), 128 + sig);
+            EXPECT_EQ(e2e::modes_not_given_back(t), "");
+        }
+    }
+}

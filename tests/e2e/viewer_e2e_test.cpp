@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -936,3 +937,46 @@ TEST_F(ViewerE2E, FromAFolderThatCannotBeListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the viewer may be when a signal ends it: a prompt open, the help
+// screen up, its DOS shell running.
+struct ViewerState {
+    const char* name;
+    std::string keys;
+    std::function<bool(Terminal&)> reached;
+};
+
+}  // namespace
+
+// An ending signal gives the terminal back whatever the viewer is doing:
+// at a prompt, on the help screen, while its DOS shell runs (which ends
+// first). Ctrl-C belongs to the shell while it runs, so SIGINT is sent only
+// where the viewer itself reads the keys.
+TEST_F(ViewerE2E, EndingSignalsInEveryStateGiveTheTerminalBack) {
+    const fs::path shell = dir_ / "shell.sh";
+    std::ofstream(shell) << "#!/bin/sh\necho '<shell runs'\nexec sleep 30\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    const ViewerState states[] = {
+        {"search prompt", keys::click(0, 59),
+         [](Terminal& t) { return t.wait_row(24, "Search for what character string?"); }},
+        {"help screen", keys::f(1), [](Terminal& t) { return t.wait_for([&] { return t.row_bytes(0) != kMouseBar; }); }},
+        {"DOS shell", keys::alt('j'), [](Terminal& t) { return t.wait_text("<shell runs"); }},
+    };
+    for (const ViewerState& s : states) {
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+            if (sig == SIGINT && std::string(s.name) == "DOS shell") continue;
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(sig));
+            e2e::Launch l = program("7QF12HLP", true);
+            l.env = {{"COMSPEC", shell.string()}, {"SEVENQ_TEST_COMMAND_GRACE_MS", "100"}};
+            Terminal t(l);
+            ASSERT_TRUE(first_screen(t, kMouseBar)) << t.screen_text();
+            t.send(s.keys);
+            ASSERT_TRUE(s.reached(t)) << t.screen_text();
+            t.signal(sig);
+            EXPECT_EQ(t.wait_exit(), 128 + sig);
+            expect_given_back(t);
+        }
+    }
+}
