@@ -36,6 +36,20 @@ protected:
         return l;
     }
     Strings Commands() const { return recorder_.commands(); }
+    // The program under an ISO-8859-1 locale made in the test's folder, on
+    // a terminal of that set, with `comspec` and no mouse; false where the
+    // locale cannot be made.
+    bool UnderAnEightBitLocale(e2e::Launch& l, const fs::path& comspec) const {
+        const fs::path locales = dir_ / "locales";
+        fs::create_directories(locales);
+        const std::string make = "localedef -f ISO-8859-1 -i en_US " + (locales / "en_US.ISO-8859-1").string() +
+                                 " >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return false;
+        l.env = {{"COMSPEC", comspec.string()}, {"LANG", "en_US.ISO-8859-1"}, {"LOCPATH", locales.string()},
+                 {"SEVENQ_MOUSE", "Off"}};
+        l.utf8 = false;
+        return true;
+    }
     // 7QGSHELL started, and the cursor at the end of its command line.
     static void AtTheEndOfTheCommandLine(Terminal& t) {
         ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
@@ -160,15 +174,8 @@ TEST_F(HostTextE2E, TypedTextInTheLocalesForm) {
 // as its checkerboard, and the drive box's arrow as a letter. The shell
 // after the program finds the terminal's second set as it was.
 TEST_F(HostTextE2E, AnEightBitLocalesTerminalShowsTheFormInItsColumns) {
-    const fs::path locales = dir_ / "locales";
-    fs::create_directories(locales);
-    const std::string make = "localedef -f ISO-8859-1 -i en_US " + (locales / "en_US.ISO-8859-1").string() +
-                             " >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
     e2e::Launch l = Program("7QGSHELL");
-    l.env = {{"COMSPEC", comspec_.string()}, {"LANG", "en_US.ISO-8859-1"}, {"LOCPATH", locales.string()},
-             {"SEVENQ_MOUSE", "Off"}};
-    l.utf8 = false;
+    if (!UnderAnEightBitLocale(l, comspec_)) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
     Terminal t(l);
     ASSERT_TRUE(t.wait_text("Optional switches"));
     for (const char ch : t.received()) {
@@ -191,18 +198,11 @@ TEST_F(HostTextE2E, AnEightBitLocalesTerminalShowsTheFormInItsColumns) {
 // only while the program draws: a command it hands the terminal to finds
 // the set as it was (its shifted letters are letters).
 TEST_F(HostTextE2E, ACommandUnderAnEightBitLocaleFindsTheSecondSetAsItWas) {
-    const fs::path locales = dir_ / "locales";
-    fs::create_directories(locales);
-    const std::string make = "localedef -f ISO-8859-1 -i en_US " + (locales / "en_US.ISO-8859-1").string() +
-                             " >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
     const fs::path shell = dir_ / "shifted.sh";
     std::ofstream(shell) << "#!/bin/sh\nprintf '\\033[1;1H\\016q\\017'\necho '<shifted'\nread line\n";
     fs::permissions(shell, fs::perms::owner_all);
     e2e::Launch l = Program("platform_demo");
-    l.env = {{"COMSPEC", shell.string()}, {"LANG", "en_US.ISO-8859-1"}, {"LOCPATH", locales.string()},
-             {"SEVENQ_MOUSE", "Off"}};
-    l.utf8 = false;
+    if (!UnderAnEightBitLocale(l, shell)) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
     Terminal t(l);
     ASSERT_TRUE(t.wait_text("PLATFORM DEMO"));
     ASSERT_TRUE(t.wait_text("BOTTOM ROW"));
