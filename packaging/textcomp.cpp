@@ -9,6 +9,11 @@
 // last one included, must end in it. The program name, title, date and
 // switches are taken from the host's text into code page 437.
 //   textcomp --glyph-file FILE      (the development glyph file alone)
+//
+// Every option is given once and followed by its value; a file name is
+// never empty. Arguments that are not so end the tool with a line saying
+// why, the usage and exit code 2; a run that fails ends with a line and
+// exit code 1, and writes nothing.
 #include <cstdio>
 #include <cstring>
 #include <optional>
