@@ -248,17 +248,9 @@ private:
         }
         return event(d, row, col);
     }
-    static Step event(KeyDecoder& d, int row, int col) {
-        Event e;
-        e.kind = Event::Kind::Mouse;
-        // A cell beyond the window stays beyond it: the backend lays the
-        // report on the screen.
-        e.row = row;
-        e.col = col;
-        e.left = d.left_;
-        e.right = d.right_;
-        return {0, e};
-    }
+    // A cell beyond the window stays beyond it: the backend lays the report
+    // on the screen.
+    static Step event(KeyDecoder& d, int row, int col) { return {0, Event::mouse(row, col, d.left_, d.right_)}; }
 };
 
 namespace {

@@ -130,15 +130,7 @@ void alt(char c) {
     ext(code);
 }
 
-void mouse(int row, int col, bool left, bool right) {
-    Event e;
-    e.kind = Event::Kind::Mouse;
-    e.row = row;
-    e.col = col;
-    e.left = left;
-    e.right = right;
-    push(std::move(e));
-}
+void mouse(int row, int col, bool left, bool right) { push(Event::mouse(row, col, left, right)); }
 
 void click(int row, int col) {
     mouse(row, col, false, false);

@@ -24,6 +24,16 @@ struct Event {
     int col = 0;
     bool left = false;    // Mouse: the buttons held after this report
     bool right = false;
+
+    static Event mouse(int row, int col, bool left, bool right) {
+        Event e;
+        e.kind = Kind::Mouse;
+        e.row = row;
+        e.col = col;
+        e.left = left;
+        e.right = right;
+        return e;
+    }
 };
 
 // Next event, waiting at most `seconds` (negative: no limit). Returns an

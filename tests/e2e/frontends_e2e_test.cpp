@@ -194,6 +194,40 @@ TEST_F(FrontEndE2E, SevenQGShellClicksActOnTheRelease) {
     EXPECT_EQ(Commands().size(), 2u);
 }
 
+// 7QFSHELL's Exit pressed, dragged out of the window and let go there
+// (the terminal reports it with a negative row): the press is given up,
+// and the pointer brought back over Exit with no button held clicks
+// nothing; a click on it still ends the program.
+TEST_F(FrontEndE2E, AButtonLetGoBeyondTheWindowIsNotClicked) {
+    e2e::Terminal t(Program("7QFSHELL"));
+    std::pair<int, int> exit;
+    ASSERT_TRUE(t.wait_for([&] { return (exit = find_on_screen(t, "Exit")).first >= 0; })) << t.screen_text();
+    const int row = exit.first, col = exit.second + 1;
+    // The form takes the mouse once it draws the pointer.
+    const int bg = t.cell(row, col).bg;
+    t.send(keys::mouse_move(row, col));
+    ASSERT_TRUE(t.wait_for([&] { return t.cell(row, col).bg != bg; }));
+    t.send(keys::mouse_press(row, col) + keys::mouse_drag(-4, col + 1) + keys::mouse_release(-4, col + 1));
+    t.send(keys::mouse_move(row, col));
+    EXPECT_EQ(t.wait_exit(0.5), std::nullopt);
+    t.send(keys::click(row, col));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A terminal too narrow for the form is asked to widen, never to lose
+// rows it has: a 40 x 50 terminal becomes 80 x 50, not 80 x 25.
+TEST_F(FrontEndE2E, ANarrowTallTerminalIsWidenedAndKeepsItsHeight) {
+    e2e::Launch l = Program("7QFSHELL");
+    l.rows = 50;
+    l.cols = 40;
+    e2e::Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QF Shell 1.2 for 7Q ver 3.0")) << t.screen_text();
+    EXPECT_EQ(t.cols(), 80);
+    EXPECT_EQ(t.rows(), 50);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 TEST_F(FrontEndE2E, SevenQFShellRunsDriveBWithHighDensity) {
     e2e::Terminal t(Program("7QFSHELL"));
     ASSERT_TRUE(t.started());

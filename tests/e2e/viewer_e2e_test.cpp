@@ -812,6 +812,86 @@ TEST_F(ViewerE2E, AltEFollowsATerminalGrownTaller) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// A terminal too narrow for the screen is asked to widen, never to lose
+// rows it has: a 40 x 50 terminal becomes 80 x 50, not 80 x 25.
+TEST_F(ViewerE2E, ANarrowTallTerminalIsWidenedAndKeepsItsHeight) {
+    e2e::Launch l = program("7QF12HLP", false);
+    l.rows = 50;
+    l.cols = 40;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    EXPECT_EQ(t.row_text(0), kKeyBar);
+    EXPECT_EQ(t.cols(), 80);
+    EXPECT_EQ(t.rows(), 50);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A resize and a change of the row mode send every cell again and clear
+// only what lies beyond the screen, never the whole terminal: some
+// terminals (tmux, VTE) copy a cleared screen into their scrollback, one
+// copy for every step of a window being dragged to a new size.
+TEST_F(ViewerE2E, ARepaintClearsOnlyWhatLiesBeyondTheScreen) {
+    e2e::Launch l = program("7QF12HLP", false);
+    l.rows = 60;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    t.clear_received();
+    const auto blank_from = [&](int row) {
+        for (int r = row; r < t.rows(); ++r)
+            if (!t.row_text(r).empty()) return false;
+        return true;
+    };
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(49, " Line     1:")) << t.screen_text();
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return blank_from(25); })) << t.screen_text();
+
+    // What another writer left in the terminal, beside, below and on the screen.
+    t.write_as_program("\x1b[3;85Hbeside\x1b[27;1Hbelow\x1b[25;1Hon");
+    t.resize(30, 100);
+    ASSERT_TRUE(t.wait_for([&] {
+        return blank_from(25) && t.row_text(2).size() <= 80 && t.row_bytes(24).starts_with("==7QF Shell 1.2 Docs");
+    })) << t.screen_text();
+    EXPECT_EQ(t.row_text(0), kKeyBar);
+    EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// [PgDn] of the MouseBar pressed and let go beyond the window's top edge
+// (a drag out of it, which the terminal reports with a negative row): the
+// button is up, and the bar's repeat, every 0.15 seconds while the left
+// button is held on it, turns no more pages.
+TEST_F(ViewerE2E, ABarButtonLetGoBeyondTheWindowStopsItsRepeat) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    Terminal t(program("7QF12HLP", true));
+    ASSERT_TRUE(first_screen(t, kMouseBar));
+    t.send(keys::mouse_press(0, 53) + keys::mouse_release(-3, 53));
+    ASSERT_TRUE(t.wait_row(24, figures(21, lines.size(), widest(lines)))) << t.row_text(24);
+    // Four repeats' time, all of it read.
+    t.wait_for([] { return false; }, 0.6);
+    EXPECT_NE(t.row_text(24).find(figures(21, lines.size(), widest(lines))), std::string::npos) << t.row_text(24);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A press whose cell lies beyond the window (row 0 of the report's own
+// count from 1, or above it) is over nothing of the screen: no press on
+// the MouseBar's [PgDn] in the same column.
+TEST_F(ViewerE2E, APressBeyondTheWindowIsNoBarPress) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    Terminal t(program("7QF12HLP", true));
+    ASSERT_TRUE(first_screen(t, kMouseBar));
+    for (const int row : {-1, -2, -30}) t.send(keys::click(row, 53));
+    t.send(keys::down());
+    ASSERT_TRUE(t.wait_for([&] { return t.row_text(24).find(" Line     1:") == std::string::npos; }));
+    EXPECT_NE(t.row_text(24).find(figures(2, lines.size(), widest(lines))), std::string::npos) << t.row_text(24);
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -11,15 +11,7 @@ using pf::Event;
 using pf::term::PointerMap;
 using pf::term::View;
 
-Event report(int row, int col, bool left, bool right = false) {
-    Event e;
-    e.kind = Event::Kind::Mouse;
-    e.row = row;
-    e.col = col;
-    e.left = left;
-    e.right = right;
-    return e;
-}
+Event report(int row, int col, bool left, bool right = false) { return Event::mouse(row, col, left, right); }
 
 struct Step {
     const char* what;
