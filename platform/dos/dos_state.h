@@ -119,7 +119,8 @@ bool is_host_dir(const std::string& host);
 // The names of a host directory: its entries as the host lists them, with
 // the type the listing gives (DT_DIR, DT_LNK, ...; DT_UNKNOWN where the file
 // system tells none). A lookup is answered from one scan of them where the
-// rules allow; the whole naming (sorted, aliases) is made only when needed.
+// rules allow; the whole naming (sorted, aliases) is made only when needed,
+// or once the folder has been asked for more than a few names.
 class FolderNames {
 public:
     names::NameList hosts;
