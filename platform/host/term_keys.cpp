@@ -332,6 +332,8 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
     }
     std::size_t i = 2;
     while (i < s.size() && i < kLongestSequence && is_param(static_cast<unsigned char>(s[i]))) ++i;
+    // Run on to the bound, it is broken there, whatever byte would come next.
+    if (i >= kLongestSequence) return {i, std::nullopt};
     if (i < s.size() && s[i] == '$' && i > 2 && s.substr(2, i - 2).find_first_not_of("0123456789") == std::string_view::npos) {
         // rxvt's Shift with a key of the ~ form ends in $ (CSI 5 $: Shift-PgUp).
         auto key = find_tilde(numbers(s.substr(2, i - 2))[0]);

@@ -669,6 +669,20 @@ TEST(KeyDecoder, ARunawaySequenceIsNotKeptWithoutBound) {
         whole.feed(bytes, at_once);
         EXPECT_EQ(keys_of(at_once), keys_of(by_piece)) << hexdump::of(start);
     }
+    // Where the parameters reach the bound just before a byte that could
+    // end them (rxvt's Shift's $, a final byte), the cut is the same too.
+    for (std::size_t digits = 58; digits <= 66; ++digits) {
+        for (const std::string end : {"$x", "~x"}) {
+            const std::string bytes = "\x1b[" + std::string(digits, '7') + end;
+            pf::term::KeyDecoder pieces(kUtf8), whole(kUtf8);
+            std::deque<Event> by_piece, at_once;
+            for (char ch : bytes) pieces.feed(std::string(1, ch), by_piece);
+            pieces.flush(by_piece);
+            whole.feed(bytes, at_once);
+            whole.flush(at_once);
+            EXPECT_EQ(keys_of(at_once), keys_of(by_piece)) << digits << end;
+        }
+    }
     // A mouse report with the largest coordinates still arrives whole in pieces.
     pf::term::KeyDecoder d(kUtf8);
     std::deque<Event> out;
