@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -719,6 +720,44 @@ TEST(TextcompTool, RefusesAnInputThatChangesOrWaits) {
         EXPECT_EQ(said.find("textcomp: " + c.file + " "), 0u) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_FALSE(fs::exists(f.path("out"))) << arguments;
+    }
+}
+
+// A signal that asks the tool to end (SIGINT, SIGTERM, SIGHUP), come as the
+// files are written, waits until they are whole in their places, even where
+// the file system makes no unnamed files and a new file has a name while it
+// is written: then the tool ends by it, leaving the new program and glyph
+// file whole and nothing else behind. An output with a second name (written
+// in place) is as whole under both.
+TEST(TextcompTool, ASignalWhileWritingLeavesNothingHalfMade) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("signal");
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool second_name : {false, true}) {
+            fs::remove(f.path("out"));
+            fs::remove(f.path("out-link"));
+            fs::remove(f.path("g.bin"));
+            if (second_name) {
+                std::ofstream(f.path("out"), std::ios::binary) << "old program";
+                ASSERT_EQ(::link(f.path("out").c_str(), f.path("out-link").c_str()), 0);
+            }
+            const std::string environment = "LD_PRELOAD='" + std::string(SEVENQ_WRITE_SIGNAL_SHIM) +
+                                            "' ASAN_OPTIONS=verify_asan_link_order=0 SEVENQ_TEST_WRITE_SIGNAL=" +
+                                            std::to_string(sig);
+            const std::string what = std::to_string(sig) + (second_name ? " with a second name" : "");
+            EXPECT_EQ(f.run("viewer", "out", "--glyph-file g.bin", environment), 128 + sig) << what << f.said();
+            EXPECT_TRUE(holds_a_packaged_document(f.path("out"))) << what;
+            if (second_name) {
+                EXPECT_EQ(read_file(f.path("out-link")), read_file(f.path("out"))) << what;
+            }
+            EXPECT_EQ(tavi::read_glyph_block(read_file(f.path("g.bin"))).glyphs.glyphs.size(), 3u) << what;
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(f.dir)) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> expected = {"doc.txt", "g.bin", "out", "said", "viewer"};
+            if (second_name) expected.insert(expected.begin() + 3, "out-link");
+            EXPECT_EQ(names, expected) << what;
+        }
     }
 }
 

@@ -383,13 +383,16 @@ void FileReplacement::discard() {
 std::string replace_files(std::span<const NewContents> files) {
     // Past a file-size limit a write fails (EFBIG) rather than ending the program.
     const IgnoredSignals no_size_signal{SIGXFSZ};
+    // From the first file made to the last put in place: where the host
+    // makes no unnamed files, a new file has a name while it is written,
+    // and an ending then would leave it behind.
+    const RequestsHeld held;
     // Each file made ready first: nothing the user sees has changed yet.
     std::vector<Step> steps(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         if (std::string error = prepare(files[i], steps[i]); !error.empty()) return error;
 
     // Then put in place one by one, each undone again should a later one fail.
-    const RequestsHeld held;
     for (std::size_t i = 0; i < files.size(); ++i) {
         Step& s = steps[i];
         const bool last = i + 1 == files.size();

@@ -91,7 +91,8 @@ struct NewContents {
 // folder takes no new file) it is written in place, its old bytes kept
 // aside until the new are out and put back if they are not. A file that
 // may not be written (write_refusal() below), or whose old bytes cannot be
-// kept aside, is refused before anything changes. Terminating signals wait while files change.
+// kept aside, is refused before anything changes. Terminating signals wait
+// while files are made, written and changed.
 std::string replace_files(std::span<const NewContents> files);
 // The same for one file.
 std::string replace_file(const std::string& target, std::string_view bytes, mode_t new_mode);

@@ -1,0 +1,80 @@
+// Put in front of the packaging tool by its tests (LD_PRELOAD): the file
+// system stands for one that makes no unnamed files (O_TMPFILE fails, so
+// a new file is made under a name), and the signal numbered by
+// SEVENQ_TEST_WRITE_SIGNAL is sent to the tool as it starts writing to a
+// file: the moment an ending would leave a half-made file behind.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+bool unnamed(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
+
+template <typename Real>
+Real real(const char* name) {
+    return reinterpret_cast<Real>(::dlsym(RTLD_NEXT, name));
+}
+
+mode_t mode_of(int flags, va_list& args) {
+    return (flags & O_CREAT) || unnamed(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
+    return real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
+    return real<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
+    return real<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
+    return real<int (*)(int, const char*, int, ...)>("openat64")(dir, path, flags, mode);
+}
+
+ssize_t write(int fd, const void* bytes, size_t count) {
+    static bool sent = false;
+    struct stat sb {};
+    const char* sig = std::getenv("SEVENQ_TEST_WRITE_SIGNAL");
+    if (!sent && sig && ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode)) {
+        sent = true;
+        ::kill(::getpid(), std::atoi(sig));
+    }
+    return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, count);
+}
+
+}  // extern "C"
