@@ -53,6 +53,8 @@ struct TtyState {
     std::size_t size_back_len = 0;
     int start_rows = 24;         // the terminal's size when the program opened it
     int start_cols = 80;
+    int asked_rows = 0;          // the size last asked for
+    int asked_cols = 0;
     bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
     int stalled_ms = 1000;       // how long a terminal may take no output (see send_bounded)
     int reply_ms = 500;          // how long the terminal's answer may take (see drop_replies)
@@ -175,9 +177,14 @@ void give_back_modes(bool from_handler, bool ours) {
 }
 
 // Signal-safe: at the end, the window asked back to the size it had at
-// start, where the program asked it for another.
+// start, where the program asked it for another and got it; one the user
+// has sized since keeps the user's size.
 void give_back_size(bool from_handler) {
-    if (g_tty.size_back_len) send_from(from_handler, std::string_view(g_tty.size_back, g_tty.size_back_len));
+    if (!g_tty.size_back_len) return;
+    winsize ws{};
+    if (::ioctl(g_tty.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row != g_tty.asked_rows || ws.ws_col != g_tty.asked_cols)
+        return;
+    send_from(from_handler, std::string_view(g_tty.size_back, g_tty.size_back_len));
 }
 
 void take_modes(bool from_handler) {
@@ -553,7 +560,9 @@ void TerminalBackend::request_size() {
     requested_rows_ = rows;
     const signals::Held held;
     store(g_tty.size_back, sizeof g_tty.size_back, g_tty.size_back_len, size_request(g_tty.start_rows, g_tty.start_cols));
-    send(size_request(std::max(term_rows_, rows), std::max(term_cols_, kColumns)));
+    g_tty.asked_rows = std::max(term_rows_, rows);
+    g_tty.asked_cols = std::max(term_cols_, kColumns);
+    send(size_request(g_tty.asked_rows, g_tty.asked_cols));
 }
 
 void TerminalBackend::present() {

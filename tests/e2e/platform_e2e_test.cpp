@@ -813,7 +813,7 @@ TEST(PlatformE2E, ATerminalThatGivesNoAnswerHoldsNothingUp) {
 
 // A window the program asked to grow (a 25-row screen on a 24-row
 // terminal) is asked back to its size at start on every way out; one it
-// never asked to change gets no request.
+// never asked to change, or one the user has sized since, gets no request.
 TEST(PlatformE2E, TheWindowGetsItsSizeBackOnEveryWayOut) {
     const struct {
         const char* name;
@@ -848,12 +848,27 @@ TEST(PlatformE2E, TheWindowGetsItsSizeBackOnEveryWayOut) {
         EXPECT_EQ(t.rows(), 24);
         expect_given_back(t);
     }
+    const std::regex size_request("\x1b\\[8;[0-9]+;[0-9]+t");
     Launch l = demo({"--mouse"});
     Terminal t(l);
     ASSERT_TRUE(drawn(t));
     t.send(keys::esc());
     EXPECT_EQ(t.wait_exit(), 0);
-    EXPECT_FALSE(std::regex_search(t.received(), std::regex("\x1b\\[8;[0-9]+;[0-9]+t")));
+    EXPECT_FALSE(std::regex_search(t.received(), size_request));
+    // Sized by the user after the program's request, the window keeps the
+    // user's size.
+    Launch short_one = demo({"--mouse"});
+    short_one.rows = 24;
+    Terminal sized(short_one);
+    ASSERT_TRUE(drawn(sized));
+    ASSERT_EQ(sized.rows(), 25);
+    sized.resize(30, 90);
+    ASSERT_TRUE(sized.wait_row(14, "resized"));
+    sized.clear_received();
+    sized.send(keys::esc());
+    EXPECT_EQ(sized.wait_exit(), 0);
+    EXPECT_FALSE(std::regex_search(sized.received(), size_request));
+    EXPECT_EQ(sized.rows(), 30);
 }
 
 // A command that leaves the terminal non-blocking (a flag of the open
