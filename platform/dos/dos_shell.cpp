@@ -459,12 +459,15 @@ std::string prompt() { return full_path(".").value_or(std::string(1, current_dri
 // The terminal's line modes as the prompt found them first, put back for
 // every prompt: a program that ended leaving the terminal raw or silent
 // (one killed in the middle of its work, say) leaves a line still to be
-// typed, seen, and ended with Enter.
+// typed, seen, and ended with Enter. Output that a program suspended (as
+// Ctrl-S does) flows again, or the prompt would wait on it for ever.
 class LineModes {
 public:
     LineModes() : tty_(::tcgetattr(STDIN_FILENO, &found_) == 0) {}
     void put_back() const {
-        if (tty_) ::tcsetattr(STDIN_FILENO, TCSANOW, &found_);
+        if (!tty_) return;
+        ::tcflow(STDIN_FILENO, TCOON);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &found_);
     }
 
 private:

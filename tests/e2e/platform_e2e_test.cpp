@@ -937,3 +937,32 @@ TEST(PlatformE2E, FaultsAndAbruptEndsGiveTheTerminalBack) {
         EXPECT_EQ(t.rows(), 24);
     }
 }
+
+// A command of our interpreter that suspended the terminal's output (as
+// Ctrl-S does) leaves it flowing again at the next prompt: the prompt and
+// what follows show, rather than the interpreter waiting on its write.
+TEST(PlatformE2E, OurInterpretersPromptFlowsAfterACommandSuspendedTheOutput) {
+    Launch l = demo();
+    l.unset.insert(l.unset.end(), {"COMSPEC", "SEVENQ_CURRENT_DRIVE", "SEVENQ_DRIVE_C"});
+    l.cwd = "/";
+    Terminal t(l);
+    ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
+    // A row that shows the text, alone or after a prompt (a line typed
+    // ahead is echoed before its prompt shows).
+    const auto row_shows = [&](const std::string& text) {
+        for (int row = 0; row < t.rows(); ++row)
+            if (const std::string r = t.row_text(row); r == text || r.starts_with("C:\\>" + text)) return true;
+        return false;
+    };
+    t.send("sh -c \"echo rea''dy; read line\"\r");
+    ASSERT_TRUE(t.wait_for([&] { return row_shows("ready"); })) << t.screen_text();
+    t.stop_output(true);   // as the command would, before it ends
+    t.send("\r");
+    t.send("echo after\r");
+    ASSERT_TRUE(t.wait_for([&] { return row_shows("after"); })) << t.screen_text();
+    t.send("exit\r");
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
