@@ -27,16 +27,21 @@ namespace {
 // beyond this is read further.
 constexpr std::size_t kMostBytes = std::numeric_limits<std::int32_t>::max();
 
-// An input file, open, with the status it had when its bytes were read.
+// An input file: open, its status when it was opened, and its bytes.
 struct Input {
     pf::UniqueFd fd;
     struct stat status {};
     std::string bytes;
+    bool other_size = false;   // Changed: it held more or less than its size
 };
 
-// Opens an input: a regular file only, never opened in a way that could
-// wait, and whose reads never wait (some files of pseudo file systems
-// wait for their data; a disk file never does).
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Opens an input (Read when it is open): a regular file only, never
+// opened in a way that could wait, and whose reads never wait (some files
+// of pseudo file systems wait for their data; a disk file never does).
 InputRead open_input(const std::string& path, Input& in) {
     in.fd.reset(pf::open_regular(path, O_RDONLY));
     if (!in.fd) {
@@ -71,7 +76,14 @@ InputRead read_open(std::size_t limit, Input& in) {
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    if (got != size) return InputRead::Changed;
+    in.other_size = got != size;
+    if (in.other_size) return InputRead::Changed;
+    // Written to meanwhile, though its size is the same: its times tell.
+    struct stat after {};
+    if (::fstat(in.fd.get(), &after) != 0) return InputRead::Failed;
+    if (!same_time(after.st_mtim, sb.st_mtim) || !same_time(after.st_ctim, sb.st_ctim) ||
+        after.st_size != sb.st_size)
+        return InputRead::Changed;
     read.resize(got);
     in.bytes = std::move(read);
     return InputRead::Read;
@@ -85,6 +97,7 @@ std::string input_refusal(const std::string& path, InputRead result, const Input
     case InputRead::NotAFile: return path + " is not a regular file (a FIFO, a device or a folder is never read).";
     case InputRead::Waits: return path + " would wait for its data (it is no plain file).";
     case InputRead::Changed:
+        if (!in.other_size) return path + " changed while it was read.";
         return path + " changed while it was read (it does not hold the " + std::to_string(in.status.st_size) +
                " bytes its size gives).";
     case InputRead::Failed: break;

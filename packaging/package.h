@@ -45,7 +45,8 @@ std::string package(const PackageRequest& request);
 // FIFO, a device, a folder) is never read, nor opened in a way that could
 // wait; a file of a pseudo file system that would wait for its data is
 // not waited for (Waits), and one that holds other than its size gives
-// (it changed while read, or has no size of its own) is Changed.
+// (it changed while read, or has no size of its own), or that is written
+// to while it is read, is Changed.
 enum class InputRead { Read, TooLarge, NotAFile, Waits, Changed, Failed };
 InputRead read_at_most(const std::string& path, std::size_t limit, std::string& bytes);
 

@@ -3,6 +3,7 @@
 // programs the build made read back as the viewer reads them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -694,7 +695,8 @@ TEST(TextcompTool, RefusesAnOutputThatIsAnInputOrTheOtherOutput) {
 // nothing: one that holds more or less than its size gives (as a file that
 // changes while it is read does) is refused, and one that waits for its
 // data (the kernel's trace pipe) is not waited for, as the document and as
-// the viewer. The tool ends at once with one line naming the file.
+// the viewer; so is a file written to while it is read. The tool ends at
+// once with one line naming the file.
 TEST(TextcompTool, RefusesAnInputThatChangesOrWaits) {
     namespace fs = std::filesystem;
     const ToolFolder f("pseudo");
@@ -721,6 +723,17 @@ TEST(TextcompTool, RefusesAnInputThatChangesOrWaits) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_FALSE(fs::exists(f.path("out"))) << arguments;
     }
+    // A document or a viewer written to as it is read, its size the same.
+    for (const std::string input : {"doc.txt", "viewer"}) {
+        const struct timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, f.path(input).c_str(), long_ago, 0), 0);
+        const std::string environment = "LD_PRELOAD='" + std::string(SEVENQ_SEAM_SHIM) +
+                                        "' ASAN_OPTIONS=verify_asan_link_order=0 SEVENQ_TEST_CHANGE_ON_READ=" +
+                                        f.path(input);
+        EXPECT_EQ(f.run("viewer", "out", "", environment), 1) << input;
+        EXPECT_EQ(f.said(), "textcomp: " + f.path(input) + " changed while it was read.\n");
+        EXPECT_FALSE(fs::exists(f.path("out"))) << input;
+    }
 }
 
 // A signal that asks the tool to end (SIGINT, SIGTERM, SIGHUP), come as the
@@ -741,7 +754,7 @@ TEST(TextcompTool, ASignalWhileWritingLeavesNothingHalfMade) {
                 std::ofstream(f.path("out"), std::ios::binary) << "old program";
                 ASSERT_EQ(::link(f.path("out").c_str(), f.path("out-link").c_str()), 0);
             }
-            const std::string environment = "LD_PRELOAD='" + std::string(SEVENQ_WRITE_SIGNAL_SHIM) +
+            const std::string environment = "LD_PRELOAD='" + std::string(SEVENQ_SEAM_SHIM) +
                                             "' ASAN_OPTIONS=verify_asan_link_order=0 SEVENQ_TEST_WRITE_SIGNAL=" +
                                             std::to_string(sig);
             const std::string what = std::to_string(sig) + (second_name ? " with a second name" : "");

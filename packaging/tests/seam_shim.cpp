@@ -1,8 +1,13 @@
-// Put in front of the packaging tool by its tests (LD_PRELOAD): the file
-// system stands for one that makes no unnamed files (O_TMPFILE fails, so
-// a new file is made under a name), and the signal numbered by
-// SEVENQ_TEST_WRITE_SIGNAL is sent to the tool as it starts writing to a
-// file: the moment an ending would leave a half-made file behind.
+// Put in front of the packaging tool by its tests (LD_PRELOAD), it stands
+// for what the host may do at the moments a test cannot reach otherwise:
+// - the file system makes no unnamed files (O_TMPFILE fails, so a new
+//   file is made under a name);
+// - SEVENQ_TEST_WRITE_SIGNAL: the signal of that number is sent to the
+//   tool as it starts writing to a file, the moment an ending would leave
+//   a half-made file behind;
+// - SEVENQ_TEST_CHANGE_ON_READ: the file of that name is written to (its
+//   first byte again, so that only its times change) as the tool starts
+//   reading it, as another program may change a file while it is read.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -75,6 +80,21 @@ ssize_t write(int fd, const void* bytes, size_t count) {
         ::kill(::getpid(), std::atoi(sig));
     }
     return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, count);
+}
+
+ssize_t read(int fd, void* bytes, size_t count) {
+    static bool changed = false;
+    const char* path = std::getenv("SEVENQ_TEST_CHANGE_ON_READ");
+    struct stat open {}, named {};
+    if (!changed && path && ::fstat(fd, &open) == 0 && ::stat(path, &named) == 0 && S_ISREG(open.st_mode) &&
+        open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
+        changed = true;
+        char first = 0;
+        const int other = real<int (*)(const char*, int, ...)>("open")(path, O_RDWR | O_CLOEXEC, 0);
+        if (other >= 0 && ::pread(other, &first, 1, 0) == 1) (void)::pwrite(other, &first, 1, 0);
+        if (other >= 0) ::close(other);
+    }
+    return real<ssize_t (*)(int, void*, size_t)>("read")(fd, bytes, count);
 }
 
 }  // extern "C"
