@@ -422,6 +422,7 @@ private:
     int term_rows_ = 24;
     int term_cols_ = 80;
     int requested_rows_ = 0;   // screen rows a resize was last asked for
+    bool size_unknown_ = false;   // the size may have changed with no SIGWINCH to the program
     int wake_read_ = -1;
     double esc_deadline_ = 0;
     double esc_delay_ = esc_delay_ms() / 1000.0;   // the Esc delay in force
@@ -584,9 +585,13 @@ bool TerminalBackend::after_signals() {
     if (g_tty.continued) {
         g_tty.continued = 0;
         mirror_.invalidate();
+        // A resize while the program was stopped signalled the group in
+        // front then (the shell), not the program.
+        size_unknown_ = true;
     }
-    if (!g_tty.resized) return false;
+    if (!g_tty.resized && !size_unknown_) return false;
     g_tty.resized = 0;
+    size_unknown_ = false;
     terminal_size(g_tty.fd, term_rows_, term_cols_);
     // A terminal grown tall enough gains the adapter class of its height, so
     // the 43- and 50-row modes open where they can now be seen; a shrunk one
@@ -727,6 +732,9 @@ void TerminalBackend::reclaim() {
     // What the other program left stays until the program draws again.
     mirror_.invalidate();
     terminal_size(g_tty.fd, term_rows_, term_cols_);
+    // A resize meanwhile signalled the other program, which had the
+    // terminal: the next draw takes the new size as a resize.
+    size_unknown_ = true;
 }
 
 void TerminalBackend::set_place(Place place) {

@@ -860,6 +860,62 @@ TEST_F(ViewerE2E, ARepaintClearsOnlyWhatLiesBeyondTheScreen) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Stopped with Ctrl-Z under a job-control shell, the viewer misses the
+// SIGWINCH of a resize (it goes to the shell in front): at fg it reads the
+// size again and shows the rows that keep its cursor's row in view, each
+// on its own terminal row.
+TEST_F(ViewerE2E, AResizeWhileStoppedIsSeenAtFg) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    e2e::Launch l = program("7QF12HLP", false);
+    const std::string viewer = l.program;
+    l.program = "/bin/sh";
+    l.args = {"-i"};
+    l.env.emplace_back("PS1", "$ ");
+    l.honour_resize = false;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("$"));
+    t.send(viewer + "\r");
+    ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+    t.send(keys::ctrl('z'));
+    ASSERT_TRUE(t.wait_for([&] { return t.tty_canonical(); }));
+    t.resize(20, 80);
+    t.send("fg\r");
+    t.send(keys::down());
+    ASSERT_TRUE(t.wait_row(19, figures(2, lines.size(), widest(lines)))) << t.screen_text();
+    // Terminal row 18 shows screen row 24, the document's line 2 + 22.
+    EXPECT_EQ(rtrim(t.row_bytes(18)), rtrim(lines[23].substr(0, 80))) << t.screen_text();
+    t.send(keys::esc());
+    ASSERT_TRUE(t.wait_row(19, "$")) << t.screen_text();
+    t.send("exit\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A resize while a DOS shell command runs signals the command, which has
+// the terminal then, not the viewer: after the command the viewer reads
+// the size again, so a terminal grown to 50 rows meanwhile lets Alt-E
+// open the 50-row mode there.
+TEST_F(ViewerE2E, AResizeDuringADosCommandIsSeenAfterIt) {
+    const fs::path shell = dir_ / "shell.sh";
+    const fs::path ran = dir_ / "ran";
+    const fs::path go = dir_ / "go";
+    std::ofstream(shell) << "#!/bin/sh\necho >'" << ran.string() << "'\ni=0\nwhile [ ! -e '" << go.string()
+                         << "' ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    e2e::Launch l = program("7QF12HLP", false);
+    l.env = {{"COMSPEC", shell.string()}, {"SEVENQ_MOUSE", "off"}};
+    Terminal t(l);
+    ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+    t.send(keys::alt('j'));
+    ASSERT_TRUE(t.wait_for([&] { return fs::exists(ran); }));
+    t.resize(50, 80);
+    std::ofstream{go};
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_row(49, " Line     1:")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // [PgDn] of the MouseBar pressed and let go beyond the window's top edge
 // (a drag out of it, which the terminal reports with a negative row): the
 // button is up, and the bar's repeat, every 0.15 seconds while the left
