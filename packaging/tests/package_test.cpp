@@ -611,6 +611,31 @@ TEST(TextcompTool, RefusesSpecialFilesAsViewerAndOutput) {
     EXPECT_FALSE(fs::exists(f.path("out")));
 }
 
+// Host file names are taken and shown as they are, whatever the locale:
+// they name host files and never cross to the program's code page.
+TEST(TextcompTool, TakesAndShowsUtf8NamesAsTheyAre) {
+    namespace fs = std::filesystem;
+    const ToolFolder f("names");
+    fs::create_directories(f.path("D\xC3\xB6kumente"));
+    fs::copy_file(f.path("doc.txt"), f.path("D\xC3\xB6kumente/Hilfe \xE2\x82\xAC.txt"));
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        fs::remove(f.path("M\xC3\xBCller.exe"));
+        const std::string environment = "LC_ALL=" + std::string(locale);
+        EXPECT_EQ(f.run_with("--viewer viewer --document 'D\xC3\xB6kumente/Hilfe \xE2\x82\xAC.txt' --title T "
+                             "--output 'M\xC3\xBCller.exe'",
+                             environment),
+                  0)
+            << locale << ": " << f.said();
+        EXPECT_TRUE(holds_a_packaged_document(f.path("M\xC3\xBCller.exe"))) << locale;
+        EXPECT_EQ(f.run_with("--viewer viewer --document 'D\xC3\xB6kumente/fehlt.txt' --title T --output out",
+                             environment),
+                  1)
+            << locale;
+        EXPECT_EQ(f.said(), "textcomp: Cannot read D\xC3\xB6kumente/fehlt.txt (No such file or directory).\n")
+            << locale;
+    }
+}
+
 // The arguments: every option once, each followed by its value, the
 // files named. Anything else ends the tool with a line that says what is
 // wrong, the usage and exit code 2, before any file is read or written.
