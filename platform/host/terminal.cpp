@@ -135,7 +135,7 @@ private:
 // program waits, an ending signal may come in, as during its sends.
 void drop_replies(bool from_handler) {
     if (!send_from(from_handler, std::string_view(g_tty.quiet, g_tty.quiet_len)) || !g_tty.read_since_taken) return;
-    // The primary device attributes request: every terminal answers it.
+    // The primary device attributes request, which terminals answer.
     if (!send_from(from_handler, "\x1b[c")) return;
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
@@ -217,6 +217,8 @@ void on_continue(int);
 
 void on_stop(int) {
     const int saved_errno = errno;
+    // Nothing is read here: what is typed after Ctrl-Z is for the shell,
+    // or for the program again where the stop never comes.
     if (g_tty.active) give_back_modes(true, false);
     const sig_atomic_t continues = g_tty.continues;
     // A session leader has no job-control shell above it that would see a
