@@ -11,7 +11,8 @@
 namespace pf {
 
 // The program's signal handlers: whatever signal ends the program gives the
-// terminal back first; SIGPIPE is ignored; a signal ignored at start stays so.
+// terminal back first; SIGPIPE is ignored; a signal ignored at start stays
+// so, but a fault's (SIGSEGV and the like), which still ends the program.
 void install_signal_handlers();
 
 // The terminal backend, or null when there is no terminal to talk to.

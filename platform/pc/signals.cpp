@@ -87,14 +87,16 @@ void record_start(ActionFor action_for) {
         if (!action_for) return;
         const auto put = [&](int sig) {
             const struct sigaction* own = action_for(sig);
-            if (own && !ignored_at_start(sig)) ::sigaction(sig, own, nullptr);
+            if (own && (!ignored_at_start(sig) || is_fault(sig))) ::sigaction(sig, own, nullptr);
         };
         for (std::size_t i = 0; i < s.ending_count; ++i) put(s.ending[i]);
         for (int sig : kOthers) put(sig);
         return;
     }
     // Held while the actions change: a signal that comes meanwhile waits,
-    // and one that stays ignored is dropped as it would have been.
+    // and one that stays ignored is dropped as it would have been. A fault
+    // cannot be ignored (the kernel ends the program all the same), so its
+    // handler goes in whatever was found.
     sigset_t all;
     sigfillset(&all);
     if (action_for) ::sigprocmask(SIG_BLOCK, &all, &s.mask);
@@ -103,7 +105,7 @@ void record_start(ActionFor action_for) {
         if (sig <= 0 || sig >= NSIG) return;
         const struct sigaction* own = action_for ? action_for(sig) : nullptr;
         s.known[sig] = ::sigaction(sig, own, &s.action[sig]) == 0;
-        if (own && s.known[sig] && s.action[sig].sa_handler == SIG_IGN && own->sa_handler != SIG_IGN)
+        if (own && s.known[sig] && s.action[sig].sa_handler == SIG_IGN && own->sa_handler != SIG_IGN && !is_fault(sig))
             ::sigaction(sig, &s.action[sig], nullptr);
     };
     for (std::size_t i = 0; i < s.ending_count; ++i) record(s.ending[i]);

@@ -18,7 +18,8 @@ using ActionFor = const struct sigaction* (*)(int sig);
 // may change. Called once, first thing; later calls only put the actions.
 // With `action_for`, each signal's own action is put in the same step as
 // its old one is read, with every signal held meanwhile; one found ignored
-// stays ignored (but where its own action is to ignore it).
+// stays ignored (but where its own action is to ignore it, and but a
+// fault, which no one can ignore).
 void record_start(ActionFor action_for = nullptr);
 // Found ignored at start: the caller's choice holds, no handler goes over it.
 bool ignored_at_start(int sig);

@@ -745,6 +745,25 @@ TEST(PlatformE2E, ACommandThatLeftItsGroupIsContinuedWithTheProgram) {
     expect_given_back(t);
 }
 
+// A fault cannot be ignored: where the caller ignored its signal (as
+// `trap '' SEGV` does), the fault still ends the program, and still gives
+// the terminal back first.
+TEST(PlatformE2E, AFaultWhoseSignalWasIgnoredAtStartStillGivesTheTerminalBack) {
+    const struct {
+        const char* key;
+        const char* ignored;
+        int code;
+    } cases[] = {{"F", "SEGV", 128 + SIGSEGV}, {"T", "ABRT", 128 + SIGABRT}, {"D", "FPE", 128 + SIGFPE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Terminal t(e2e::with_ignored(demo({"--alt", "--mouse"}), c.ignored));
+        ASSERT_TRUE(drawn(t));
+        t.send(c.key);
+        EXPECT_EQ(t.wait_exit(), c.code);
+        expect_given_back(t);
+    }
+}
+
 // `program` run by a /bin/sh that, once it has ended, says "<ended CODE"
 // and reads a line, which it shows as "<after LINE>".
 Launch then_shell_reads(const Launch& program) {
