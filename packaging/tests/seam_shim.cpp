@@ -35,41 +35,23 @@ mode_t mode_of(int flags, va_list& args) {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
-    return real<int (*)(const char*, int, ...)>("open")(path, flags, mode);
-}
+// Each way to open a file fails for an unnamed one.
+#define SEVENQ_SHIM_OPEN(NAME, PARAMETERS, TYPES, ARGUMENTS)              \
+    int NAME PARAMETERS {                                                 \
+        va_list args;                                                     \
+        va_start(args, flags);                                            \
+        const mode_t mode = mode_of(flags, args);                         \
+        va_end(args);                                                     \
+        if (unnamed(flags)) return errno = EOPNOTSUPP, -1;                \
+        return real<int(*) TYPES>(#NAME) ARGUMENTS;                       \
+    }
 
-int open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
-    return real<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
-}
-
-int openat(int dir, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
-    return real<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
-}
-
-int openat64(int dir, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (unnamed(flags)) return errno = EOPNOTSUPP, -1;
-    return real<int (*)(int, const char*, int, ...)>("openat64")(dir, path, flags, mode);
-}
+SEVENQ_SHIM_OPEN(open, (const char* path, int flags, ...), (const char*, int, ...), (path, flags, mode))
+SEVENQ_SHIM_OPEN(open64, (const char* path, int flags, ...), (const char*, int, ...), (path, flags, mode))
+SEVENQ_SHIM_OPEN(openat, (int dir, const char* path, int flags, ...), (int, const char*, int, ...),
+                 (dir, path, flags, mode))
+SEVENQ_SHIM_OPEN(openat64, (int dir, const char* path, int flags, ...), (int, const char*, int, ...),
+                 (dir, path, flags, mode))
 
 ssize_t write(int fd, const void* bytes, size_t count) {
     static bool sent = false;
