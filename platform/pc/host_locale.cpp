@@ -54,6 +54,20 @@ bool holds_other_than_a_file(const std::string& path) {
     return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+// Whether `ok` holds for each folder of a colon-separated list (empty
+// ones are none).
+template <typename Ok>
+bool every_folder(std::string_view list, Ok ok) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t colon = list.find(':', from);
+        const std::string_view dir = list.substr(from, colon == std::string_view::npos ? colon : colon - from);
+        if (!dir.empty() && !ok(std::string(dir))) return false;
+        if (colon == std::string_view::npos) return true;
+        from = colon + 1;
+    }
+}
+
 }  // namespace
 
 const char* host_locale_name() {
@@ -67,22 +81,27 @@ const char* host_locale_name() {
 bool locale_loads_without_wait(std::string_view name, std::string_view locpath) {
     if (locpath.empty() || name.empty()) return true;
     const std::vector<std::string> forms = name_forms(name);
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t colon = locpath.find(':', from);
-        const std::string_view dir = locpath.substr(from, colon == std::string_view::npos ? colon : colon - from);
-        if (!dir.empty())
-            for (const std::string& form : forms)
-                if (holds_other_than_a_file(std::string(dir) + "/" + form + "/LC_CTYPE")) return false;
-        if (colon == std::string_view::npos) return true;
-        from = colon + 1;
-    }
+    return every_folder(locpath, [&](const std::string& dir) {
+        for (const std::string& form : forms)
+            if (holds_other_than_a_file(dir + "/" + form + "/LC_CTYPE")) return false;
+        return true;
+    });
+}
+
+bool conversions_load_without_wait(std::string_view gconv_path) {
+    return every_folder(gconv_path, [](const std::string& dir) {
+        struct stat st {};
+        const std::string path = dir + "/gconv-modules";
+        return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+    });
 }
 
 bool host_locale_loads_without_wait() {
     const char* name = host_locale_name();
     const char* locpath = std::getenv("LOCPATH");
-    return locale_loads_without_wait(name ? name : "", locpath ? locpath : "");
+    const char* gconv_path = std::getenv("GCONV_PATH");
+    return locale_loads_without_wait(name ? name : "", locpath ? locpath : "") &&
+           conversions_load_without_wait(gconv_path ? gconv_path : "");
 }
 
 }  // namespace pf

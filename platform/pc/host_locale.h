@@ -18,7 +18,16 @@ const char* host_locale_name();
 // a regular file. Without LOCPATH only the system's own files are read.
 bool locale_loads_without_wait(std::string_view name, std::string_view locpath);
 
-// The same for the host's locale and LOCPATH.
+// Whether the C library may read the configuration of its character set
+// conversions without waiting for ever, as it does when it loads a locale
+// of a character set other than UTF-8: it opens the file gconv-modules in
+// each of GCONV_PATH's folders, where a FIFO or a device would hold the
+// open. So: true where each of those that is there is a regular file or a
+// folder (which fails at once). Without GCONV_PATH only the system's own
+// files are read.
+bool conversions_load_without_wait(std::string_view gconv_path);
+
+// Both for the host's locale, LOCPATH and GCONV_PATH.
 bool host_locale_loads_without_wait();
 
 }  // namespace pf

@@ -232,6 +232,21 @@ TEST_F(HostTextE2E, ALocaleFileThatIsAFifoHoldsNothing) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Under a locale of an 8-bit set the C library reads the configuration of
+// its conversions from GCONV_PATH: a FIFO there holds nothing either, and
+// the text is taken as the locale's name says.
+TEST_F(HostTextE2E, AConversionsConfigurationThatIsAFifoHoldsNothing) {
+    e2e::Launch l = Program("7QGSHELL");
+    if (!UnderAnEightBitLocale(l, comspec_)) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale";
+    fs::create_directories(dir_ / "gconv");
+    ASSERT_EQ(::mkfifo((dir_ / "gconv" / "gconv-modules").c_str(), 0600), 0);
+    l.env.emplace_back("GCONV_PATH", (dir_ / "gconv").string());
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
+    t.send(keys::alt('A'));
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 TEST_F(HostTextE2E, MouseOffInAnyCase) {
     for (const char* value : {"OFF", "off", "Off"}) {
         e2e::Launch l = Program("7QGSHELL");

@@ -59,4 +59,22 @@ TEST_F(LocPath, RegularFilesAndMissingOnesAreNoHarm) {
     EXPECT_TRUE(pf::locale_loads_without_wait("yy_ZZ", dir.string()));
 }
 
+// The configuration of the character set conversions, in each folder of
+// GCONV_PATH: a FIFO or a device there would hold its open; a regular
+// file, a folder or none is no harm.
+TEST_F(LocPath, TheConversionsConfigurationMustBeAFileOrAFolder) {
+    file("file/gconv-modules");
+    fs::create_directories(dir / "folder/gconv-modules");
+    fs::create_directories(dir / "none");
+    fifo("fifo/gconv-modules");
+    fs::create_directories(dir / "device");
+    fs::create_symlink("/dev/zero", dir / "device/gconv-modules");
+    const std::string file = (dir / "file").string(), folder = (dir / "folder").string(),
+                      none = (dir / "none").string();
+    EXPECT_TRUE(pf::conversions_load_without_wait(""));
+    EXPECT_TRUE(pf::conversions_load_without_wait(file + "::" + folder + ":" + none + ":/nowhere"));
+    EXPECT_FALSE(pf::conversions_load_without_wait(file + "::" + (dir / "fifo").string()));
+    EXPECT_FALSE(pf::conversions_load_without_wait((dir / "device").string() + ":" + file));
+}
+
 }  // namespace
