@@ -344,8 +344,8 @@ TEST(Package, WritesTheProgramSafelyBesideItsName) {
 }
 
 // A folder holding a small viewer and a document, and the tool run over
-// them with the title T: its exit code (-1 when it did not end by itself
-// within the bound) and what it said.
+// them with the title T: its exit code (128 and the number of a signal that
+// ended it; -1 when it did not end by itself within the bound) and what it said.
 struct ToolFolder {
     std::filesystem::path dir;
     explicit ToolFolder(const std::string& name, const std::string& document = "a line\n")
@@ -375,7 +375,9 @@ struct ToolFolder {
         const std::string command = "cd '" + dir.string() + "' && " + environment + " timeout 20 '" +
                                     std::string(SEVENQ_BIN_DIR) + "/textcomp' " + arguments + " 2>'" + path("said") +
                                     "'";
+        // Ended by a signal: 128 and its number, as a shell tells it.
         const int status = std::system(command.c_str());
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
         return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
     }
     std::string said() const { return read_file(path("said")); }
