@@ -223,20 +223,21 @@ void end_running_command(int sig) {
     const pid_t group = g_command_group;
     if (group <= 0) return;
     const int passed = is_fault(sig) ? SIGTERM : sig;
-    // The group, and its leader by its pid: a command that left the group
-    // it was started in (for ours, say) is not reached by the group's.
-    const auto to_command = [group](int s) {
+    // The command has ended when its leader is reaped and no process of its
+    // group is left: what it started may outlive the leader for a moment.
+    bool reaped = false;
+    bool killed = false;
+    // The group, and its leader by its pid while it is not reaped: a
+    // command that left the group it was started in (for ours, say) is not
+    // reached by the group's.
+    const auto to_command = [group, &reaped](int s) {
         ::kill(-group, s);
-        ::kill(group, s);
+        if (!reaped) ::kill(group, s);
     };
     to_command(passed);
     if (passed != SIGCONT) to_command(SIGCONT);   // a stopped command must see it too
     timespec since{};
     ::clock_gettime(CLOCK_MONOTONIC, &since);
-    // The command has ended when its leader is reaped and no process of its
-    // group is left: what it started may outlive the leader for a moment.
-    bool reaped = false;
-    bool killed = false;
     for (;;) {
         int status = 0;
         if (!reaped) {

@@ -6,6 +6,7 @@
 //       from its standard input into FILE
 //   command_demo regroup-wait FILE   leaves its group so, writes its pid into
 //       FILE and waits for a signal
+//   command_demo regroup-deaf FILE   the same, deaf to SIGTERM
 //   command_demo descriptors FILE    writes the number of each descriptor it
 //       was started with into FILE, one to a line
 //   command_demo nonblocking         leaves its standard input non-blocking
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     } else if (mode == "regroup-stop") {
         ::raise(SIGSTOP);
         std::fputs("continued\n", out);
-    } else if (mode == "regroup-wait") {
+    } else if (mode == "regroup-wait" || mode == "regroup-deaf") {
+        if (mode == "regroup-deaf") ::signal(SIGTERM, SIG_IGN);
         std::fprintf(out, "%d\n", static_cast<int>(::getpid()));
         std::fclose(out);
         for (;;) ::pause();

@@ -686,25 +686,28 @@ Launch demo_with_regrouping_command(TempDir& dir, const std::string& mode, const
 }  // namespace
 
 // An ending signal reaches a command that left the process group it was
-// started in (the program's group is its own now): it ends, and so does
-// the program, as the signal ends it.
+// started in (the program's group is its own now): it ends, or is killed
+// when it is deaf to the signal, and the program ends as the signal ends it.
 TEST(PlatformE2E, AnEndingReachesACommandThatLeftItsGroup) {
-    TempDir dir;
-    const auto report = dir.path / "pid";
-    Launch l = demo_with_regrouping_command(dir, "wait", report);
-    l.env.emplace_back("SEVENQ_TEST_COMMAND_GRACE_MS", "200");
-    Terminal t(e2e::under_shell(l));
-    ASSERT_TRUE(drawn(t));
-    t.send("s");
-    ASSERT_TRUE(t.wait_for([&] { return file_text(report).ends_with("\n"); }));
-    const pid_t command = std::atoi(file_text(report).c_str());
-    ASSERT_GT(command, 0);
-    const std::optional<pid_t> program = e2e::child_of(t.pid());
-    ASSERT_TRUE(program.has_value());
-    ::kill(*program, SIGTERM);
-    ASSERT_TRUE(t.wait_text("<ended " + std::to_string(128 + SIGTERM))) << t.screen_text();
-    EXPECT_FALSE(running(command));
-    expect_given_back(t);
+    for (const char* mode : {"wait", "deaf"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const auto report = dir.path / "pid";
+        Launch l = demo_with_regrouping_command(dir, mode, report);
+        l.env.emplace_back("SEVENQ_TEST_COMMAND_GRACE_MS", "200");
+        Terminal t(e2e::under_shell(l));
+        ASSERT_TRUE(drawn(t));
+        t.send("s");
+        ASSERT_TRUE(t.wait_for([&] { return file_text(report).ends_with("\n"); }));
+        const pid_t command = std::atoi(file_text(report).c_str());
+        ASSERT_GT(command, 0);
+        const std::optional<pid_t> program = e2e::child_of(t.pid());
+        ASSERT_TRUE(program.has_value());
+        ::kill(*program, SIGTERM);
+        ASSERT_TRUE(t.wait_text("<ended " + std::to_string(128 + SIGTERM))) << t.screen_text();
+        EXPECT_FALSE(running(command));
+        expect_given_back(t);
+    }
 }
 
 // Under a job-control shell, a command that left its group for the
