@@ -95,6 +95,9 @@ std::string next_key(double seconds) {
             return e.key;
         }
         if (e.kind == Event::Kind::None) return "";
+        // A resize at the end of the time is no key: in a flood of them
+        // every look finds another, and the wait would never end.
+        if (e.kind == Event::Kind::Resize && left == 0) return "";
     }
 }
 }  // namespace
@@ -105,12 +108,15 @@ bool last_key_pasted() { return g_last_pasted; }
 
 // Throws away what is typed already, without showing the screen first: a
 // prompt shown here would invite keys that arrive while the discard still
-// reads, and those would be lost.
+// reads, and those would be lost. A look that finds only resizes ends it
+// too: in a flood of them (a window being dragged) every look finds one,
+// and keys typed meanwhile, after the discard began, would be thrown away.
 void discard() {
     for (;;) {
         if (queue().empty()) backend().wait_input(0, queue());
-        if (queue().empty()) return;
-        take_queued();
+        bool typed = false;
+        while (!queue().empty()) typed = take_queued().kind != Event::Kind::Resize || typed;
+        if (!typed) return;
     }
 }
 
