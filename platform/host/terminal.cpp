@@ -711,6 +711,9 @@ void TerminalBackend::release() {
     // The reports off (and those on their way dropped) while the line
     // modes are raw: the other program reads none of them.
     drop_replies(false);
+    // What the decoder kept back (a report's start) lost its rest with
+    // them: it must not swallow the first key after the return.
+    decoder_ = term::KeyDecoder();
     ::tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
     released_ = true;
 }

@@ -815,6 +815,27 @@ TEST(PlatformE2E, ReportsOnTheirWayReachNoOtherProgram) {
     }
 }
 
+// A report cut in two by the hand-over (its start read by the program,
+// its rest dropped on the way to the command) leaves nothing half read:
+// taken back, the program reads the next key as that key.
+TEST(PlatformE2E, AReportCutByTheHandOverLeavesNothingHalfRead) {
+    TempDir dir;
+    Launch l = demo_with_waiting_command(dir, "echo \"<got $line>\"\n");
+    l.args = {"--mouse"};
+    l.in_flight_at_mouse_off = "5;6M";
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s\x1b[<35;");
+    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+    t.send("hi\r");
+    EXPECT_TRUE(received(t, "<got hi>")) << t.received();
+    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+    t.send("x");
+    EXPECT_TRUE(t.wait_row(12, "key 78")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // A terminal that never answers the program's request for its attributes
 // holds no hand-over and no end for longer than a short while.
 TEST(PlatformE2E, ATerminalThatGivesNoAnswerHoldsNothingUp) {
