@@ -208,6 +208,35 @@ TEST_F(Folders, SpecialFilesArePassedOverAndHugeOnesReadOnlyAtTheStart) {
     EXPECT_TRUE(headed->mouse);
 }
 
+// TERM, TERMINFO, HOME and TERMINFO_DIRS pointing at what holds no entry
+// (a FIFO, a device, a file, a symbolic link that loops) are passed over
+// without a wait; a TERM that could lead out of the folders, or of ten
+// thousand bytes, describes nothing.
+TEST_F(Folders, TheEnvironmentsPlacesThatHoldNoEntryArePassedOver) {
+    const char* names[] = {"TERM", "TERMINFO", "HOME", "TERMINFO_DIRS"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+    put("file", "x");
+    fs::create_symlink("loop", root / "loop");
+    put("good/w/weird-term", entry(false, 256, "\x1b[M"));
+    ::setenv("TERMINFO", (root / "fifo").c_str(), 1);
+    ::setenv("HOME", "/dev/null", 1);
+    ::setenv("TERMINFO_DIRS", ((root / "file").string() + ":" + (root / "loop").string() + "::" +
+                               (root / "good").string()).c_str(), 1);
+    for (const auto& [term, found] : std::vector<std::pair<std::string, bool>>{
+             {"weird-term", true}, {"../good/w/weird-term", false}, {std::string(10000, 'w'), false}, {"", false}}) {
+        ::setenv("TERM", term.c_str(), 1);
+        const Description d = pf::term::terminal_description(-1);
+        EXPECT_EQ(d.colours, found ? 256 : 0) << term.size();
+        EXPECT_EQ(d.mouse, found) << term.size();
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
+        else ::unsetenv(names[i]);
+    }
+}
+
 // Every entry the system has for the usual terminals reads as the
 // terminfo library reads it.
 TEST(TermInfo, ReadsAsTheTerminfoLibraryDoes) {
