@@ -387,7 +387,9 @@ public:
     double monotonic() override { return real_monotonic(); }
     double seconds_since_midnight() override { return real_seconds_since_midnight(); }
     void sleep(double seconds) override;
-    void write_stdout(std::string_view text) override { write_all(STDOUT_FILENO, text); }
+    void write_stdout(std::string_view text) override {
+        if (!write_all(STDOUT_FILENO, text)) note_stdout_failure(errno);
+    }
     // Asked before every console print: the answer is the host's once, as
     // nothing of the program moves its standard output.
     bool stdout_redirected() override {

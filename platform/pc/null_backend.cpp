@@ -1,5 +1,6 @@
 // The backend with no terminal: real time, no input ever, console text to
 // standard output.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/pc/backend.h"
+#include "platform/pc/write_all.h"
 
 namespace pf {
 
@@ -38,11 +40,15 @@ public:
     void release() override {}
     void reclaim() override {}
     void set_place(Place) override {}
-    void shutdown() override { std::fflush(stdout); }
+    void shutdown() override {
+        if (std::fflush(stdout) != 0) note_stdout_failure(errno);
+    }
     double monotonic() override { return real_monotonic(); }
     double seconds_since_midnight() override { return real_seconds_since_midnight(); }
     void sleep(double seconds) override { real_sleep(seconds); }
-    void write_stdout(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
+    void write_stdout(std::string_view text) override {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) note_stdout_failure(errno);
+    }
     bool stdout_redirected() override { return !isatty(STDOUT_FILENO); }
 };
 }  // namespace

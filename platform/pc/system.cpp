@@ -1,5 +1,6 @@
 #include "platform/pc/system.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "platform/pc/backend.h"
 #include "platform/pc/screen.h"
+#include "platform/pc/write_all.h"
 
 namespace pf {
 
@@ -60,7 +62,8 @@ void end_program(int code) {
     }
     backend().present();
     backend().shutdown();
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) note_stdout_failure(errno);
+    say_stdout_failure();
     std::exit(final_code);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/pc/write_all.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -51,6 +53,20 @@ bool write_all_letting_in(int fd, std::string_view bytes, const sigset_t& let_in
         pollfd p{fd, POLLOUT, 0};
         return ::ppoll(&p, 1, nullptr, &mask);
     });
+}
+
+namespace {
+int g_stdout_failure = 0;
+}  // namespace
+
+void note_stdout_failure(int error) {
+    if (error != EPIPE && g_stdout_failure == 0) g_stdout_failure = error;
+}
+
+void say_stdout_failure() {
+    if (g_stdout_failure == 0) return;
+    std::fprintf(stderr, "The standard output could not be written: %s.\n", std::strerror(g_stdout_failure));
+    g_stdout_failure = 0;
 }
 
 }  // namespace pf

@@ -19,4 +19,12 @@ bool write_all_within(int fd, std::string_view bytes, int idle_ms);
 // them: a reader that never takes another byte cannot hold them off.
 bool write_all_letting_in(int fd, std::string_view bytes, const sigset_t& let_in);
 
+// The program's own text on standard output (console text while the
+// output is redirected). A write that fails for another reason than a
+// reader that has gone (the file system full, an error of the device) is
+// kept, and said by say_stdout_failure; the first one counts.
+void note_stdout_failure(int error);
+// Says the failure kept, if any, on standard error as one line.
+void say_stdout_failure();
+
 }  // namespace pf

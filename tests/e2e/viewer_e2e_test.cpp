@@ -618,6 +618,35 @@ TEST_F(ViewerE2E, UsageTextToARedirectedOutput) {
     EXPECT_EQ(t.screen_text().find("viewer"), std::string::npos);
 }
 
+// An output that takes no byte (a full device) loses the usage text: that
+// is said on standard error, with a terminal or without one; a reader that
+// has gone is no failure to tell of.
+TEST_F(ViewerE2E, AnOutputThatCannotBeWrittenIsSaid) {
+    const std::string said = "The standard output could not be written: No space left on device.\n";
+    const fs::path err = dir_ / "err.txt";
+    e2e::Launch l = program("7QG1HLP", false);
+    l.args = {"-c", "exec '" + l.program + "' /? > /dev/full 2> '" + err.string() + "'"};
+    l.program = "/bin/sh";
+    {
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        EXPECT_EQ(t.wait_exit(), 255);
+        expect_given_back(t);
+    }
+    EXPECT_EQ(read_file(err), said);
+    const e2e::Detached detached = e2e::run_detached(l);
+    EXPECT_EQ(detached.exit_code, 255);
+    EXPECT_EQ(read_file(err), said);
+
+    e2e::Launch gone = program("7QG1HLP", false);
+    gone.args = {"/?"};
+    gone.stdout_closed = true;
+    Terminal t(gone);
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.wait_exit(), 255);
+    EXPECT_EQ(t.received().find("could not be written"), std::string::npos);
+}
+
 // A bad switch: the usage text with its pause on the screen, then 255.
 TEST_F(ViewerE2E, BadSwitchEndsWith255) {
     e2e::Launch l = program("7QF12HLP", false);
