@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ std::string program_file(const std::string& program) {
     const auto absolute = std::filesystem::absolute(file, ec);
     return ec ? file : absolute.string();
 }
+
+// How often a look is taken for a command stopped before its exec.
+constexpr int kStopLookMs = 50;
 
 // What a child that could not start the program reports: the step that
 // failed and its errno.
@@ -147,6 +151,13 @@ private:
 };
 
 }  // namespace
+
+void Child::stopped_if_stopped() {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_ &&
+        info.si_code == CLD_STOPPED)
+        stopped(info.si_status);
+}
 
 void Child::wait() {
     if (pid_ <= 0) return;
@@ -267,10 +278,21 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
         out.stdin_fd.reset();
         return out;
     }
+    // Its report, or the exec that closes it. A command in front stopped
+    // before its exec (Ctrl-Z just as it starts) is taken as any stop of
+    // it is, so this wait does not hold for ever.
     ChildFailure failure;
-    ssize_t got;
-    do got = ::read(report_read.get(), &failure, sizeof failure);
-    while (got < 0 && errno == EINTR);
+    ssize_t got = -1;
+    for (;;) {
+        pollfd report{report_read.get(), POLLIN, 0};
+        const int ready = ::poll(&report, 1, options.command ? kStopLookMs : -1);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready == 0) out.child.stopped_if_stopped();
+        if (ready <= 0) continue;
+        do got = ::read(report_read.get(), &failure, sizeof failure);
+        while (got < 0 && errno == EINTR);
+        break;
+    }
     if (got == static_cast<ssize_t>(sizeof failure)) {
         out.child.wait();
         out.stdin_fd.reset();

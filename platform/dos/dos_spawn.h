@@ -38,6 +38,8 @@ private:
     friend Spawned spawn(const std::string&, const std::vector<std::string>&, const SpawnOptions&);
     Child(pid_t pid, bool command, UniqueFd tty);
     void stopped(int signal);
+    // stopped() when it is stopped now; nothing otherwise.
+    void stopped_if_stopped();
 
     pid_t pid_ = -1;
     bool command_ = false;   // in front: a process group of its own

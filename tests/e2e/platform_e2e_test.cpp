@@ -1009,3 +1009,28 @@ TEST(PlatformE2E, OurInterpretersPromptFlowsAfterACommandSuspendedTheOutput) {
     EXPECT_EQ(t.wait_exit(), 0);
     expect_given_back(t);
 }
+
+// A command stopped before its exec (as Ctrl-Z may stop one just as it
+// starts) stops the program too, as a stop of the running command does;
+// the program continued, the command starts and runs, and the program
+// comes back when it ends.
+TEST(PlatformE2E, ACommandStoppedAsItStartsStopsTheProgramTooAndBothGoOn) {
+    TempDir dir;
+    Launch l = demo_with_waiting_command(dir, "echo \"got $line\"\n");
+    l.env.emplace_back("LD_PRELOAD", e2e::program_path("stop_before_exec.so"));
+    // A sanitizer's runtime that is not loaded first goes on all the same.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    l.env.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
+    Terminal t(l);
+    ASSERT_TRUE(drawn(t));
+    t.send("s");
+    ASSERT_TRUE(t.wait_stopped());
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+    t.send("hi\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; }));
+    ASSERT_TRUE(t.wait_row(15, "back"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
