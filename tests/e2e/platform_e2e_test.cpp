@@ -637,6 +637,20 @@ TEST(PlatformE2E, TheTerminalComesBackFromAJobOfACommandThatEnded) {
     expect_given_back(t);
 }
 
+// The program of demo_with_waiting_command, stopped with its command:
+// continued, the command reads on, and the program comes back at its end.
+void expect_both_go_on(Terminal& t) {
+    ASSERT_TRUE(t.wait_stopped());
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("<waiting") != std::string::npos; })) << t.screen_text();
+    t.send("hi\r");
+    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; }));
+    ASSERT_TRUE(t.wait_row(15, "back"));
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_given_back(t);
+}
+
 // Ctrl-Z in a command stops the command and the program with it, so the
 // shell above gets the terminal; continued, the command reads on.
 TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
@@ -645,14 +659,7 @@ TEST(PlatformE2E, CtrlZInACommandStopsTheProgramTooAndBothGoOn) {
     Terminal t(l);
     ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
     t.send(keys::ctrl('z'));
-    ASSERT_TRUE(t.wait_stopped());
-    t.signal(SIGCONT);
-    t.send("hi\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; }));
-    ASSERT_TRUE(t.wait_row(15, "back"));
-    t.send(keys::esc());
-    EXPECT_EQ(t.wait_exit(), 0);
-    expect_given_back(t);
+    expect_both_go_on(t);
 }
 
 namespace {
@@ -1024,13 +1031,5 @@ TEST(PlatformE2E, ACommandStoppedAsItStartsStopsTheProgramTooAndBothGoOn) {
     Terminal t(l);
     ASSERT_TRUE(drawn(t));
     t.send("s");
-    ASSERT_TRUE(t.wait_stopped());
-    t.signal(SIGCONT);
-    ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
-    t.send("hi\r");
-    ASSERT_TRUE(t.wait_for([&] { return t.received().find("got hi") != std::string::npos; }));
-    ASSERT_TRUE(t.wait_row(15, "back"));
-    t.send(keys::esc());
-    EXPECT_EQ(t.wait_exit(), 0);
-    expect_given_back(t);
+    expect_both_go_on(t);
 }
