@@ -57,12 +57,13 @@ struct TtyState {
     int asked_cols = 0;
     bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
     int stalled_ms = 1000;       // how long a terminal may take no output (see send_bounded)
-    int reply_ms = 500;          // how long the terminal's answer may take (see drop_replies)
+    int reply_ms = 1000;         // how long the terminal's answer may take (see drop_replies)
     sigset_t endings{};          // the signals that end the program on request (see send_held)
     volatile sig_atomic_t opened = 0;     // the screen is taken and not yet given back
     volatile sig_atomic_t active = 0;     // modes are ours (not released, not shut down)
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t read_since_taken = 0;   // the program has read input since it took the modes
+    volatile sig_atomic_t unanswered = 0;          // the terminal took a request and gave no answer in time
     volatile sig_atomic_t continued = 0;
     volatile sig_atomic_t continues = 0;   // SIGCONT handlings so far
 };
@@ -131,10 +132,14 @@ private:
 // can be read as it comes. Where the program has read no input since it
 // took the modes (one command right after another), what waits is typed
 // ahead for the next command, and stays. A terminal that does not answer
-// (or takes no output) holds this for a short while at most; while the
+// (or takes no output) holds this for a short while at most, and one
+// that took the request and let the while pass is not asked again (its
+// answer, if it ever comes, would be the next reader's); while the
 // program waits, an ending signal may come in, as during its sends.
 void drop_replies(bool from_handler) {
-    if (!send_from(from_handler, std::string_view(g_tty.quiet, g_tty.quiet_len)) || !g_tty.read_since_taken) return;
+    if (!send_from(from_handler, std::string_view(g_tty.quiet, g_tty.quiet_len)) || !g_tty.read_since_taken ||
+        g_tty.unanswered)
+        return;
     // The primary device attributes request, which terminals answer.
     if (!send_from(from_handler, "\x1b[c")) return;
     timespec start{};
@@ -148,13 +153,17 @@ void drop_replies(bool from_handler) {
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         const long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (waited >= g_tty.reply_ms) return;
+        if (waited >= g_tty.reply_ms) {
+            int queued = 0;
+            if (::ioctl(g_tty.fd, TIOCOUTQ, &queued) == 0 && queued == 0) g_tty.unanswered = 1;
+            return;
+        }
         const long left = g_tty.reply_ms - waited;
         const timespec wait{left / 1000, (left % 1000) * 1000000};
         pollfd p{g_tty.fd, POLLIN, 0};
         const int n = from_handler ? ::ppoll(&p, 1, &wait, nullptr) : ::ppoll(&p, 1, &wait, &mask);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+        if (n == 0 || (n < 0 && errno == EINTR)) continue;   // the time is looked at again
+        if (n < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
         unsigned char c = 0;
         const ssize_t got = ::read(g_tty.fd, &c, 1);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;

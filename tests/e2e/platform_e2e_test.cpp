@@ -844,21 +844,31 @@ TEST(PlatformE2E, AReportCutByTheHandOverLeavesNothingHalfRead) {
 }
 
 // A terminal that never answers the program's request for its attributes
-// holds no hand-over and no end for longer than a short while.
+// holds no hand-over and no end for longer than a short while, and once
+// it has let the while pass it is not asked again; one that answers is
+// asked at each hand-over and at the end.
 TEST(PlatformE2E, ATerminalThatGivesNoAnswerHoldsNothingUp) {
-    TempDir dir;
-    Launch l = demo_with_waiting_command(dir, "echo \"<got $line>\"\n");
-    l.args = {"--mouse"};
-    l.answers_attributes = false;
-    l.env.emplace_back("SEVENQ_TEST_REPLY_WAIT_MS", "50");
-    Terminal t(l);
-    ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
-    t.send("hi\r");
-    EXPECT_TRUE(received(t, "<got hi>"));
-    ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
-    t.send(keys::esc());
-    EXPECT_EQ(t.wait_exit(), 0);
-    expect_given_back(t);
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        TempDir dir;
+        Launch l = demo_with_waiting_command(dir, "echo \"<got $line>\"\n");
+        l.args = {"--mouse"};
+        l.answers_attributes = answers;
+        l.env.emplace_back("SEVENQ_TEST_REPLY_WAIT_MS", "50");
+        Terminal t(l);
+        ASSERT_TRUE(command_shows(t, "<waiting")) << t.screen_text();
+        t.send("hi\r");
+        EXPECT_TRUE(received(t, "<got hi>"));
+        ASSERT_TRUE(t.wait_row(15, "back")) << t.screen_text();
+        t.send(keys::mouse_move(13, 2));   // read, so the end asks if it may
+        ASSERT_TRUE(t.wait_row(13, "mouse 13 2"));
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+        expect_given_back(t);
+        std::size_t requests = 0;
+        for (std::size_t at = 0; (at = t.received().find("\x1b[c", at)) != std::string::npos; ++at) ++requests;
+        EXPECT_EQ(requests, answers ? 2u : 1u);
+    }
 }
 
 // A window the program asked to grow (a 25-row screen on a 24-row
