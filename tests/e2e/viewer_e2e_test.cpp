@@ -431,6 +431,28 @@ TEST_F(ViewerE2E, ClosedStandardDescriptorsAreNullForTheDosShell) {
     }
 }
 
+// Standard descriptors that point at odd things at start hold nothing: the
+// keys come from the terminal, and the screen is drawn on it.
+TEST_F(ViewerE2E, OddStandardDescriptorsAtStartHoldNothing) {
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string q = "'" + dir_.string() + "'";
+    for (const std::string& redirection :
+         std::vector<std::string>{"< " + q, "3<> " + q + "/fifo < " + q + "/fifo 3<&-", "< /dev/zero", "> /dev/full",
+                                  "> " + q + "/out", "2> /dev/full"}) {
+        SCOPED_TRACE(redirection);
+        e2e::Launch l = program("7QF12HLP", false);
+        l.args = {"-c", "exec '" + l.program + "' " + redirection};
+        l.program = "/bin/sh";
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+        t.send(keys::esc());
+        EXPECT_EQ(t.wait_exit(), 0);
+        expect_given_back(t);
+    }
+}
+
 // A command of the DOS shell that switches to the alternate screen and
 // turns on mouse reports, cursor keys, keypad, focus reports and key
 // reports of its own: the viewer
