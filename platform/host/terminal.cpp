@@ -49,10 +49,8 @@ struct TtyState {
     std::size_t enter_len = 0;
     char quiet[64] = {};         // stops the terminal's reports (see drop_replies)
     std::size_t quiet_len = 0;
-    char size_back[32] = {};     // asks for the window's size at start; empty while none other was asked
+    char size_back[32] = {};     // asks for the window's size before the program's asking; empty while none was asked
     std::size_t size_back_len = 0;
-    int start_rows = 24;         // the terminal's size when the program opened it
-    int start_cols = 80;
     int asked_rows = 0;          // the size last asked for
     int asked_cols = 0;
     bool stop_outright = false;  // our group leads the session: SIGSTOP for a stop
@@ -185,9 +183,9 @@ void give_back_modes(bool from_handler, bool ours) {
     send_from(from_handler, std::string_view(g_tty.leave, g_tty.leave_len));
 }
 
-// Signal-safe: at the end, the window asked back to the size it had at
-// start, where the program asked it for another and got it; one the user
-// has sized since keeps the user's size.
+// Signal-safe: at the end, the window asked back to the size it had
+// before the program asked it for another, where it got that; one the
+// user has sized since keeps the user's size.
 void give_back_size(bool from_handler) {
     if (!g_tty.size_back_len) return;
     winsize ws{};
@@ -573,7 +571,10 @@ void TerminalBackend::request_size() {
     if (requested_rows_ == rows) return;
     requested_rows_ = rows;
     const signals::Held held;
-    store(g_tty.size_back, sizeof g_tty.size_back, g_tty.size_back_len, size_request(g_tty.start_rows, g_tty.start_cols));
+    // The size to go back to is the one before the first request, or the
+    // one the user has given the window since the last.
+    if (!g_tty.size_back_len || term_rows_ != g_tty.asked_rows || term_cols_ != g_tty.asked_cols)
+        store(g_tty.size_back, sizeof g_tty.size_back, g_tty.size_back_len, size_request(term_rows_, term_cols_));
     g_tty.asked_rows = std::max(term_rows_, rows);
     g_tty.asked_cols = std::max(term_cols_, kColumns);
     send(size_request(g_tty.asked_rows, g_tty.asked_cols));
@@ -799,7 +800,6 @@ std::unique_ptr<Backend> make_terminal_backend(Place place) {
         const signals::Held held;
         ::tcgetattr(fd, &g_tty.saved);
         g_tty.fd = fd;
-        terminal_size(fd, g_tty.start_rows, g_tty.start_cols);
     }
     const int fd = g_tty.fd;
     int rows = 24, cols = 80;

@@ -1167,3 +1167,20 @@ TEST_F(ViewerE2E, EndingSignalsInEveryStateGiveTheTerminalBack) {
         }
     }
 }
+
+// The 50-row mode entered on a window the user has made shorter asks the
+// window to grow; at the end it is asked back to the size the user gave
+// it, not to the one the viewer started on.
+TEST_F(ViewerE2E, TheWindowGrownForARowModeGoesBackToTheUsersSize) {
+    e2e::Launch l = program("7QF12HLP", false);
+    l.rows = 50;
+    Terminal t(l);
+    ASSERT_TRUE(t.wait_row(24, " Line     1:")) << t.screen_text();
+    t.resize(30, 80);
+    t.send(keys::alt('e'));
+    ASSERT_TRUE(t.wait_for([&] { return t.rows() == 50; }));
+    ASSERT_TRUE(t.wait_row(49, " Line     1:")) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.rows(), 30);
+}
