@@ -324,7 +324,7 @@ Step parse_csi(KeyDecoder& d, std::string_view s, int extra_mods) {
         std::size_t end = 3;
         while (end < s.size() && end < kLongestSequence && sgr_number_byte(static_cast<unsigned char>(s[end]))) ++end;
         if (end >= s.size() && end < kLongestSequence) return {};
-        if (end < s.size() && (s[end] == 'M' || s[end] == 'm')) {
+        if (end < kLongestSequence && (s[end] == 'M' || s[end] == 'm')) {
             Step st = MouseParse::sgr(d, s.substr(2, end - 2), s[end]);
             st.used = end + 1;
             return st;
