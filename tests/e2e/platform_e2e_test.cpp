@@ -1007,11 +1007,13 @@ TEST(PlatformE2E, OurInterpretersPromptFlowsAfterACommandSuspendedTheOutput) {
     l.cwd = "/";
     Terminal t(l);
     ASSERT_TRUE(command_shows(t, "C:\\>")) << t.screen_text();
-    // A row that shows the text, alone or after a prompt (a line typed
-    // ahead is echoed before its prompt shows).
+    // A row that begins with the text, alone or after a prompt (a line
+    // typed ahead is echoed before its prompt shows); the demo's own text
+    // may stand after it.
     const auto row_shows = [&](const std::string& text) {
         for (int row = 0; row < t.rows(); ++row)
-            if (const std::string r = t.row_text(row); r == text || r.starts_with("C:\\>" + text)) return true;
+            if (const std::string r = t.row_text(row); r.starts_with(text) || r.starts_with("C:\\>" + text))
+                return true;
         return false;
     };
     t.send("sh -c \"echo rea''dy; read line\"\r");
