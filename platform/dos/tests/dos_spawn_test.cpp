@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/dos/dos_spawn.h"
 
@@ -85,25 +87,39 @@ TEST(Spawn, AProgramThatCannotStartIsAnErrorWithNoChild) {
     char gone[] = "/tmp/spawn_test.XXXXXX";
     ASSERT_NE(::mkdtemp(gone), nullptr);
     ::rmdir(gone);
+    // A FIFO and a folder in the program's place, executable both: neither
+    // is opened as a program (a FIFO no one writes would hold the start).
+    char folder[] = "/tmp/spawn_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0700), 0);
+    // One argument longer than the host takes.
+    const std::vector<std::string> too_long{std::string(256 * 1024, 'x')};
     struct Case {
         std::string program;
         std::string error;
         std::string cwd;
+        std::vector<std::string> args;
     } cases[] = {
-        {"/no/such/program", "No such file or directory", ""},
-        {"", "No such file or directory", ""},
-        {tmpl, "Permission denied", ""},
-        {"/bin/true", "The current folder no longer exists", gone},
-        {"/bin/true", "The current folder no longer exists", tmpl},
+        {"/no/such/program", "No such file or directory", "", {}},
+        {"", "No such file or directory", "", {}},
+        {tmpl, "Permission denied", "", {}},
+        {fifo, "Permission denied", "", {}},
+        {folder, "Permission denied", "", {}},
+        {"/bin/true", "Argument list too long", "", too_long},
+        {"/bin/true", "The current folder no longer exists", gone, {}},
+        {"/bin/true", "The current folder no longer exists", tmpl, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program + " in " + c.cwd);
-        pf::dos::Spawned s = spawn(c.program, {}, {.cwd = c.cwd, .pipe_stdin = true, .command = true});
+        pf::dos::Spawned s = spawn(c.program, c.args, {.cwd = c.cwd, .pipe_stdin = true, .command = true});
         EXPECT_FALSE(s.child);
         EXPECT_FALSE(s.stdin_fd);
         EXPECT_EQ(s.error, c.error);
     }
     ::unlink(tmpl);
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
 }
 
 }  // namespace
