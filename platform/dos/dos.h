@@ -203,6 +203,12 @@ std::string program_path();
 std::string program_host_path();
 // Tests stand the program at another host path ("" = the running executable).
 void set_program_host_path(const std::string& host_path);
+// File `number` is open on the running program's own file: the file tests
+// stand the program at, or else the very file the program was started
+// from. Not so once a name led elsewhere: the program's file deleted or
+// replaced (its host path then names another file or none), or started
+// from a file that has no name.
+bool is_program_file(int number);
 void version(int& major, int& minor);          // 6.22 unless a setting lowers it
 bool stdout_is_console();
 

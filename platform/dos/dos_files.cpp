@@ -274,6 +274,17 @@ Error in_use(const struct stat& sb) {
     return Ok;
 }
 
+bool is_program_file(int number) {
+    const OpenFile* f = open_file(number);
+    struct stat opened {}, program {};
+    if (!f || f->kind != OpenFile::Kind::Host || f->fd < 0 || ::fstat(f->fd, &opened) != 0) return false;
+    // The link of a running program leads to its file even once its name
+    // has gone or names another file.
+    const std::string stood = state().program_host;
+    const char* const program_file = stood.empty() ? "/proc/self/exe" : stood.c_str();
+    return ::stat(program_file, &program) == 0 && same_file(opened, program);
+}
+
 int free_file() {
     for (int n = kFirstFile; n <= kLastFile; ++n)
         if (!open_file(n)) return n;

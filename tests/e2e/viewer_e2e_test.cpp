@@ -1127,6 +1127,59 @@ TEST_F(ViewerE2E, FromAFolderThatCannotBeListed) {
 
 namespace {
 
+// How the viewer's file is reached or changed before it opens itself: the
+// shell keeps the file open, does `setup`, and starts the program from the
+// open file (its link then shows the old name with " (deleted)" when the
+// name is gone).
+struct StartedFrom {
+    const char* name;
+    const char* setup;        // run in the program's folder; $1 is the program's name
+    bool shows_document;      // else ends with the message
+};
+
+}  // namespace
+
+// The viewer reads only its own file. Reached through another name it
+// shows its document; once its name is gone, a file standing under the
+// name its link shows (a second viewer) or under its old name (a rebuild)
+// is not read: it ends with 255 and says why.
+TEST_F(ViewerE2E, ReadsOnlyTheFileItWasStartedFrom) {
+    const StartedFrom cases[] = {
+        {"kept", ":", true},
+        {"hard link", "ln \"$1\" other && exec 3<other", true},
+        {"deleted", "rm \"$1\"", false},
+        {"another viewer under the link's name", "rm \"$1\" && cp ../other \"$1 (deleted)\"", false},
+        {"rebuilt", "rm \"$1\" && cp ../other \"$1\"", false},
+    };
+    fs::copy_file(e2e::program_path("7QG1HLP"), dir_ / "other");
+    for (const StartedFrom& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / "in";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(e2e::program_path("7QF12HLP"), folder / "VIEWER");
+        fs::permissions(folder / "VIEWER", fs::perms::owner_all);
+        e2e::Launch l = program("7QF12HLP", false);
+        l.cwd = folder.string();
+        l.program = "/bin/sh";
+        l.args = {"-c", std::string("exec 3<\"$1\" && ") + c.setup + " && exec /proc/self/fd/3", "sh", "VIEWER"};
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        if (c.shows_document) {
+            ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+            EXPECT_NE(t.row_text(24).find("7QF Shell 1.2 Docs"), std::string::npos) << t.row_text(24);
+            t.send(keys::esc());
+            EXPECT_EQ(t.wait_exit(), 0);
+        } else {
+            EXPECT_TRUE(t.wait_text("The program file")) << t.screen_text();
+            EXPECT_EQ(t.wait_exit(), 255) << t.screen_text();
+            EXPECT_EQ(t.screen_text().find("Line "), std::string::npos) << t.screen_text();
+        }
+    }
+}
+
+namespace {
+
 // Where the viewer may be when a signal ends it: a prompt open, the help
 // screen up, its DOS shell running.
 struct ViewerState {

@@ -31,19 +31,39 @@ void logo_error() {
 
 }  // namespace
 
+namespace {
+
+ReadResult failed(std::string message) {
+    ReadResult r;
+    r.error = {false, std::move(message)};
+    return r;
+}
+
+// Read only: the document is never written, and a missing name is not
+// made. The one open file serves every read of the document after.
+bool open_program_file(const std::string& program_path) {
+    return !program_path.empty() &&
+           pf::dos::open(kDocumentFile, program_path, pf::dos::Mode::Input) == pf::dos::Ok;
+}
+
+}  // namespace
+
 ReadResult open_document(const std::string& program_path) {
-    // Read only: the document is never written, and a missing name is not
-    // made. The one open file serves every read of the document after.
-    if (program_path.empty() ||
-        pf::dos::open(kDocumentFile, program_path, pf::dos::Mode::Input) != pf::dos::Ok) {
-        ReadResult r;
-        r.error = {false, "The program file cannot be opened."};
-        return r;
-    }
+    if (!open_program_file(program_path)) return failed("The program file cannot be opened.");
     return read_program_document(kDocumentFile);
 }
 
-ReadResult open_document() { return open_document(exe_path()); }
+ReadResult open_document() {
+    if (!open_program_file(exe_path())) return failed("The program file cannot be opened.");
+    // The program's path names the file it was started from only while
+    // that file keeps its name: once it is deleted or replaced, the name
+    // may lead to another file, whose bytes are not this program's.
+    if (!pf::dos::is_program_file(kDocumentFile)) {
+        pf::dos::close(kDocumentFile);
+        return failed("The program file has been deleted or replaced since the program started.");
+    }
+    return read_program_document(kDocumentFile);
+}
 
 std::string logo_prompt_row() {
     const std::string prompt = kLogoPrompt;

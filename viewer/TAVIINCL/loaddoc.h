@@ -16,7 +16,9 @@ inline constexpr const char* kLogoError = "Error in Logo screen--no initial colo
 // Opens the running program as the document file (file 1, for reading
 // only) and reads its appended document: the blocks, the header and the
 // line offsets, checked against the file's size. The text is read later,
-// through the same open file. On failure the result names what is wrong.
+// through the same open file. On failure the result names what is wrong,
+// also when the program's path no longer leads to the file it was started
+// from (deleted or replaced meanwhile).
 ReadResult open_document();
 // The same for the program file of this DOS path.
 ReadResult open_document(const std::string& program_path);

@@ -113,6 +113,24 @@ TEST_F(Files, TheRunningExecutableOpensInBinaryModeForReading) {
     EXPECT_EQ(std::string(magic, 4), "\x7f" "ELF");
 }
 
+// The running program's own file is told from any other, whatever name
+// opened it; a file under the program's old name after it was replaced is
+// not it.
+TEST_F(Files, TheProgramsOwnFileIsToldFromAnother) {
+    const std::string program = w.file("c/PROG.EXE", "old");
+    ASSERT_EQ(::link(program.c_str(), w.host("c/SAME.EXE").c_str()), 0);
+    pf::dos::set_program_host_path(program);
+    ASSERT_EQ(pf::dos::open(1, "C:\\SAME.EXE", Mode::Input), pf::dos::Ok);
+    EXPECT_TRUE(pf::dos::is_program_file(1));
+    EXPECT_FALSE(pf::dos::is_program_file(2));   // nothing open there
+    pf::dos::close_all();
+    ASSERT_EQ(::rename(w.file("c/NEW.EXE", "new").c_str(), program.c_str()), 0);
+    ASSERT_EQ(pf::dos::open(1, "C:\\SAME.EXE", Mode::Input), pf::dos::Ok);
+    EXPECT_FALSE(pf::dos::is_program_file(1));
+    pf::dos::close_all();
+    pf::dos::set_program_host_path("");
+}
+
 // A file with no write bit is read-only for everyone, root too: binary
 // mode opens it for reading only, and a write to it fails and changes
 // nothing.
