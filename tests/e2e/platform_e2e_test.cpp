@@ -901,6 +901,7 @@ TEST(PlatformE2E, TheWindowGetsItsSizeBackOnEveryWayOut) {
         if (c.in_command) {
             t.send("s");
             ASSERT_TRUE(t.wait_text("<waiting")) << t.screen_text();
+            EXPECT_EQ(t.rows(), 25);   // the screen's mode stays while the command runs
         }
         t.send(c.key);
         t.signal(c.sig);
