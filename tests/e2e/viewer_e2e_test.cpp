@@ -1178,6 +1178,42 @@ TEST_F(ViewerE2E, ReadsOnlyTheFileItWasStartedFrom) {
     }
 }
 
+// Once shown, the document is read through the one open file: its name
+// replaced by another viewer and made unreadable, the pages, a search and
+// a copy of the whole file still give the viewer's own document.
+TEST_F(ViewerE2E, ItsDocumentStaysWhenItsNameIsReplaced) {
+    const std::vector<std::string> lines = document_lines("7QF12HLP");
+    const fs::path viewer = dir_ / "VIEWER";
+    fs::copy_file(e2e::program_path("7QF12HLP"), viewer);
+    fs::permissions(viewer, fs::perms::owner_all);
+    e2e::Launch l = program("7QF12HLP", false);
+    l.program = viewer.string();
+    Terminal t(l);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+    fs::copy_file(e2e::program_path("7QG1HLP"), dir_ / "other");
+    fs::rename(dir_ / "other", viewer);
+    fs::permissions(viewer, fs::perms::none);
+
+    t.send(keys::page_down());
+    ASSERT_TRUE(t.wait_row(24, figures(21, lines.size(), widest(lines)))) << t.row_text(24);
+    expect_lines_from(t, lines, 21);
+    t.send("f");
+    ASSERT_TRUE(t.wait_row(24, "Search for what character string?"));
+    t.send("SEQUENCING" + keys::enter());
+    ASSERT_TRUE(t.wait_row(24, figures(43, lines.size(), widest(lines)))) << t.screen_text();
+    t.send(keys::alt('c'));
+    ASSERT_TRUE(t.wait_row(24, "COPY <F>ile or <S>creen")) << t.row_text(24);
+    t.send("f");
+    ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
+    t.send("OUT.TXT" + keys::enter());
+    std::string want;
+    for (const std::string& line : lines) want += line + "\r\n";
+    EXPECT_TRUE(t.wait_for([&] { return read_file(dir_ / "OUT.TXT") == want; })) << t.screen_text();
+    t.send(keys::esc());
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 namespace {
 
 // Where the viewer may be when a signal ends it: a prompt open, the help
