@@ -1,6 +1,7 @@
 // Files and devices by DOS name, numbered 1 to 255 as BASIC numbers them.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -182,8 +183,13 @@ std::optional<int> finish_child(pid_t pid, int ms) {
     if (ms > 0) {
         const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         if (pidfd >= 0) {
-            pollfd p{pidfd, POLLIN, 0};
-            while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
+            // A signal does not start the wait again.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            for (int left = ms; left > 0;) {
+                pollfd p{pidfd, POLLIN, 0};
+                if (::poll(&p, 1, left) >= 0 || errno != EINTR) break;
+                left = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
             }
             ::close(pidfd);
         } else {

@@ -165,6 +165,14 @@ bool whole_sequence(std::string_view seq) {
     return false;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds left until `until`, 0 once it has come.
+int ms_left(Clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
 // Longer than any key's sequence: what has come by then is taken as it is.
 constexpr std::size_t kLongestSequence = 32;
 
@@ -174,13 +182,12 @@ constexpr std::size_t kLongestSequence = 32;
 void read_rest_of_sequence(std::string& key) {
     const auto esc = key.rfind('\x1b');
     if (esc == std::string::npos) return;
-    using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(esc_delay_ms());
     while (!whole_sequence(std::string_view(key).substr(esc)) && key.size() < kLongestSequence) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        const int left = ms_left(until);
         if (left <= 0) return;
         pollfd in{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&in, 1, static_cast<int>(left));
+        const int ready = ::poll(&in, 1, left);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || !read_into(key, 1)) return;
     }
@@ -220,10 +227,14 @@ private:
 // One key: the whole burst of an escape sequence is read, and the rest of
 // one it leaves started. Any other input gives one byte. With a deadline
 // (milliseconds), no key by then ends the wait; Ctrl-C (SIGINT) ends it
-// at once, the key not read.
+// at once, the key not read. Other signals (a resize, a stop and a
+// continue) do not start the wait again: it ends by the deadline however
+// many come.
 Key read_key(const KeyMode& mode, const InterruptibleInput& interrupts, int deadline_ms = -1) {
+    const auto until = Clock::now() + std::chrono::milliseconds(std::max(deadline_ms, 0));
     InterruptibleInput::Wait got;
-    while ((got = interrupts.wait_once(deadline_ms)) == InterruptibleInput::Wait::Signal) mode.set();
+    while ((got = interrupts.wait_once(deadline_ms < 0 ? -1 : ms_left(until))) == InterruptibleInput::Wait::Signal)
+        mode.set();
     if (got == InterruptibleInput::Wait::Interrupted) return Key::Interrupted;
     std::string key;
     if (got != InterruptibleInput::Wait::Ready || !read_into(key, mode.tty() ? kLongestSequence : 1)) return Key::None;
@@ -233,13 +244,19 @@ Key read_key(const KeyMode& mode, const InterruptibleInput& interrupts, int dead
 
 // The caller brings its screen back as soon as we return, so a failure
 // stays in view until a key (Ctrl-C too), or for a few seconds.
+// A test may shorten it.
 constexpr int kFailureShownMs = 5000;
+
+int failure_shown_ms() {
+    const std::string set = setting("TEST_FAILURE_SHOWN_MS");
+    return set.empty() ? kFailureShownMs : std::clamp(std::atoi(set.c_str()), 0, kFailureShownMs);
+}
 
 void show_failure(const std::string& text) {
     const InterruptibleInput interrupts;
     const KeyMode mode;
     out(text + "\n");
-    read_key(mode, interrupts, kFailureShownMs);
+    read_key(mode, interrupts, failure_shown_ms());
 }
 
 std::string refusal(std::size_t length) {

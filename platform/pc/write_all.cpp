@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace pf {
@@ -37,10 +38,22 @@ bool write_loop(int fd, std::string_view bytes, Wait wait_writable) {
 
 bool write_all(int fd, std::string_view bytes) { return write_all_within(fd, bytes, -1); }
 
+// Signal-safe. A signal does not start the wait for room again: a flood
+// of them (resizes, say) cannot hold it past its bound.
 bool write_all_within(int fd, std::string_view bytes, int idle_ms) {
     return write_loop(fd, bytes, [&] {
-        pollfd p{fd, POLLOUT, 0};
-        return ::poll(&p, 1, idle_ms);
+        timespec since{};
+        ::clock_gettime(CLOCK_MONOTONIC, &since);
+        for (int left = idle_ms;;) {
+            pollfd p{fd, POLLOUT, 0};
+            const int n = ::poll(&p, 1, left);
+            if (n >= 0 || errno != EINTR || idle_ms < 0) return n;
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const long waited = (now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000;
+            if (waited >= idle_ms) return 0;
+            left = static_cast<int>(idle_ms - waited);
+        }
     });
 }
 

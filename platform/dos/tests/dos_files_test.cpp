@@ -290,6 +290,47 @@ TEST_F(Files, PrinterThatTakesNoBytesIsNotReady) {
     ::alarm(0);
 }
 
+// The printer's waits (for room to write, for its command to end at the
+// close) keep their bound through a flood of signals.
+TEST_F(Files, PrinterWaitsEndInTimeThroughAFloodOfSignals) {
+    using std::chrono::milliseconds;
+    const std::string gate = w.host("gate");
+    const std::string until_gate =
+        "i=0\nwhile [ ! -e '" + gate + "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n";
+    w.script("bin/stuck", until_gate);                        // reads nothing
+    w.script("bin/lingers", "cat >/dev/null\n" + until_gate);   // takes all, ends late
+    w.env("SEVENQ_PRINTER_WAIT", "0.2");
+    const milliseconds bound(200 + 3000);   // the wait and a wide margin, far less than the flood
+    ::alarm(30);
+    w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/stuck"));
+    ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok);
+    int result = pf::dos::Ok;
+    milliseconds took = dostest::time_of([&] {
+        const dostest::SignalFlood flood(milliseconds(8000));
+        result = pf::dos::write(2, std::string(1 << 20, 'x'));
+    });
+    EXPECT_EQ(result, pf::dos::DeviceIoError);
+    EXPECT_EQ(pf::dos::last_failure_reason(), "not ready");
+    EXPECT_LT(took, bound);
+    pf::dos::close(2);
+
+    w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/lingers"));
+    ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok);
+    EXPECT_EQ(pf::dos::write(2, "line\r\n"), pf::dos::Ok);
+    took = dostest::time_of([&] {
+        const dostest::SignalFlood flood(milliseconds(8000));
+        pf::dos::close(2);
+    });
+    EXPECT_LT(took, bound);
+    // Both commands end; the next close reaps them.
+    w.file("gate");
+    for (int i = 0; i < 1500 && zombie_children() < 2; ++i) ::usleep(10000);
+    pf::dos::open(3, "NUL", Mode::Output);
+    pf::dos::close(3);
+    EXPECT_EQ(zombie_children(), 0);
+    ::alarm(0);
+}
+
 TEST_F(Files, PrinterWhoseCommandStopsGivesAnErrorNotASignal) {
     w.script("bin/quit", "exit 0\n");
     w.env("SEVENQ_LPT1", "pipe:" + w.host("bin/quit"));

@@ -532,6 +532,23 @@ TEST_F(Shell, ComspecThatCannotStartIsReported) {
     EXPECT_EQ(shown.find('\x1b'), std::string::npos);
 }
 
+// A failure stays in view until a key or for a bounded time; signals
+// meanwhile (a resize each, in a flood) do not start that time again.
+TEST_F(Shell, AFailureShownForABoundedTimeEndsThroughAFloodOfSignals) {
+    using std::chrono::milliseconds;
+    w.env("COMSPEC", w.host("bin/missing.com"));
+    w.env("SEVENQ_TEST_FAILURE_SHOWN_MS", "200");
+    FedRun fed(w.host("stdout"));
+    std::string out;
+    const milliseconds took = dostest::time_of([&] {
+        const dostest::SignalFlood flood(milliseconds(8000));
+        out = fed.run("CLS", [](FedRun& f) { f.wait_done(); });   // no key comes
+    });
+    EXPECT_NE(out.find("Cannot start the command interpreter"), std::string::npos);
+    // The bound and a wide margin, far less than the flood lasts.
+    EXPECT_LT(took, milliseconds(200 + 3000));
+}
+
 // Command lines are code page 437; the host programs, the terminal and the
 // typed lines speak UTF-8.
 TEST_F(Shell, TextCrossesToTheHostInItsOwnEncoding) {

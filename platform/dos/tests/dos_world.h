@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -11,11 +14,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
@@ -189,6 +194,49 @@ inline int exit_code_as_another_user(const std::function<int()>& checks) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// While this lives, another thread sends `sig` to the thread that made
+// it, one every two milliseconds or so, for at most `most` (a test that
+// fails must still end); a handler that does nothing takes each, so each
+// breaks off a wait of that thread, as a flood of resizes would.
+class SignalFlood {
+public:
+    explicit SignalFlood(std::chrono::milliseconds most, int sig = SIGWINCH) : sig_(sig), target_(::pthread_self()) {
+        struct sigaction catcher {};
+        catcher.sa_handler = [](int) {};
+        sigemptyset(&catcher.sa_mask);
+        ::sigaction(sig_, &catcher, &old_);
+        sender_ = std::thread([this, most] {
+            const auto until = std::chrono::steady_clock::now() + most;
+            while (!stop_ && std::chrono::steady_clock::now() < until) {
+                ::pthread_kill(target_, sig_);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~SignalFlood() {
+        stop_ = true;
+        sender_.join();
+        ::sigaction(sig_, &old_, nullptr);
+    }
+    SignalFlood(const SignalFlood&) = delete;
+    SignalFlood& operator=(const SignalFlood&) = delete;
+
+private:
+    int sig_;
+    pthread_t target_;
+    struct sigaction old_ {};
+    std::atomic<bool> stop_ = false;
+    std::thread sender_;
+};
+
+// The time `action` takes.
+template <class F>
+std::chrono::milliseconds time_of(F action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
 }  // namespace dostest
