@@ -561,16 +561,29 @@ std::optional<std::string> FolderNames::find_unlisted(const std::string& typed) 
     return std::nullopt;
 }
 
-// Without the other names of the folder no alias can be handed out: an
-// entry has its own name or its cut form, or none.
+// Without the other names of the folder, a name is handed out only when no
+// entry named before holds it and no entry is called so: the entry's own
+// name or its cut form, else the first NAME~N that is free. Each is kept
+// once given, so that it leads back to its entry.
 std::optional<std::string> FolderNames::dos_name_unlisted(const std::string& host_name) {
+    constexpr int kMostAliasesTried = 9999;
     if (const auto p = pins.find(host_name); p != pins.end()) return p->second;
     if (!entry_there(unlisted, host_name)) return std::nullopt;
+    const auto free_for_it = [&](const std::string& dos) {
+        if (!names::valid_83(dos)) return false;
+        const auto holder = find_unlisted(dos);
+        return !holder || *holder == host_name;
+    };
     const names::CodePageForm form = names::code_page_form(host_name);
-    if (!form.whole && !form.composed) return std::nullopt;
-    std::string dos = names::upper_name(form.text);
-    if (!names::valid_83(dos)) dos = names::cut_form(dos);
-    if (!names::valid_83(dos)) return std::nullopt;
+    std::string dos;
+    if (form.whole || form.composed) {
+        dos = names::upper_name(form.text);
+        if (!names::valid_83(dos)) dos = names::cut_form(dos);
+    }
+    for (int n = 1; !free_for_it(dos); ++n) {
+        if (n > kMostAliasesTried) return std::nullopt;
+        dos = names::alias_of(form.text, n);
+    }
     pin_name(unlisted, host_name, dos);
     pin(host_name, dos);
     return dos;

@@ -125,6 +125,8 @@ std::string counter_key(const AliasStem& stem) { return stem.base.substr(0, 6) +
 
 }  // namespace
 
+std::string alias_of(std::string_view name, int n) { return alias(alias_stem(name), n); }
+
 std::string upper_name(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);

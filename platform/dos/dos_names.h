@@ -27,6 +27,9 @@ bool valid_83(std::string_view name);
 // base before the first "." to 8 characters, the up to 3 characters after
 // it as the extension. The result may still be invalid (a second ".").
 std::string cut_form(std::string_view name);
+// The n-th alias (NAME~N.EXT) of a name in code page 437, as the naming of
+// a folder hands them out to the entries of one stem.
+std::string alias_of(std::string_view name, int n);
 
 // A host name in code page 437 (see pf::host_to_cp437): `whole` when every
 // character has a form, so that the name leads back to the host name.

@@ -127,8 +127,9 @@ public:
     std::vector<unsigned char> types;
     // A folder that may be searched but not listed (mode 711): its host
     // path, and hosts stays empty. Only entries asked for by name are
-    // known; each has its own name (upper-cased, else cut to 8.3), kept
-    // once given so that it leads back. "" for a folder that was listed.
+    // known; each has its own name (upper-cased, else cut to 8.3) when no
+    // other holds it, else an alias, kept once given so that it leads
+    // back. "" for a folder that was listed.
     std::string unlisted;
 
     // The host name a typed name stands for: its DOS name, else its host

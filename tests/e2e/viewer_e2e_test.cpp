@@ -1084,43 +1084,53 @@ TEST_F(ViewerE2E, OverwriteOntoTheRunningProgramChangesNothing) {
 namespace {
 
 // The program in a folder that its user may enter but not list (mode
-// 711), started from a folder below it: it finds its own document, and a
-// copy lands in the folder it was started from. Root may list every
-// folder, so as root the program runs as another user.
+// 711), started from a folder below it, under an 8.3 name and under a
+// name that has no 8.3 form (its DOS name an alias that nothing else in
+// the folder holds): it finds its own document, and a copy lands in the
+// folder it was started from. Root may list every folder, so as root the
+// program runs as another user.
 TEST_F(ViewerE2E, FromAFolderThatCannotBeListed) {
     const fs::path locked = dir_ / "locked";
     const fs::path here = locked / "here";
     fs::create_directories(here);
-    const fs::path copy = locked / "7QF12HLP";
-    fs::copy_file(e2e::program_path("7QF12HLP"), copy);
-    ::chmod(copy.c_str(), 0755);
     ::chmod(dir_.c_str(), 0755);
     ::chmod(here.c_str(), 0777);
-    ::chmod(locked.c_str(), 0711);
-    e2e::Launch l = program("7QF12HLP", false);
-    l.cwd = here.string();
-    l.program = copy.string();
-    if (::geteuid() == 0) {
-        const char* setpriv = "/usr/bin/setpriv";
-        if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to run as another user";
-        l.program = setpriv;
-        l.args = {"--reuid=65534", "--regid=65534", "--clear-groups", copy.string()};
+    for (const char* name : {"7QF12HLP", "help viewer"}) {
+        SCOPED_TRACE(name);
+        const fs::path copy = locked / name;
+        ::chmod(locked.c_str(), 0755);
+        fs::copy_file(e2e::program_path("7QF12HLP"), copy);
+        ::chmod(copy.c_str(), 0755);
+        fs::copy_file(e2e::program_path("7QG1HLP"), locked / "HELPVI~1");
+        fs::remove(here / "OUT");
+        ::chmod(locked.c_str(), 0711);
+        e2e::Launch l = program("7QF12HLP", false);
+        l.cwd = here.string();
+        l.program = copy.string();
+        if (::geteuid() == 0) {
+            const char* setpriv = "/usr/bin/setpriv";
+            if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to run as another user";
+            l.program = setpriv;
+            l.args = {"--reuid=65534", "--regid=65534", "--clear-groups", copy.string()};
+        }
+        {
+            Terminal t(l);
+            ASSERT_TRUE(t.started());
+            ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
+            t.send(keys::alt('c'));
+            ASSERT_TRUE(t.wait_row(24, "COPY <F>ile or <S>creen")) << t.row_text(24);
+            t.send("s");
+            ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
+            t.send("out" + keys::enter());
+            EXPECT_TRUE(t.wait_for([&] { return fs::exists(here / "OUT"); })) << t.screen_text();
+            t.send(keys::esc());
+            EXPECT_EQ(t.wait_exit(), 0);
+        }
+        ::chmod(locked.c_str(), 0755);
+        EXPECT_EQ(read_file(here / "OUT"), first_screen_printed(document_lines("7QF12HLP")));
+        fs::remove(copy);
+        fs::remove(locked / "HELPVI~1");
     }
-    {
-        Terminal t(l);
-        ASSERT_TRUE(t.started());
-        ASSERT_TRUE(first_screen(t, kKeyBar)) << t.screen_text();
-        t.send(keys::alt('c'));
-        ASSERT_TRUE(t.wait_row(24, "COPY <F>ile or <S>creen")) << t.row_text(24);
-        t.send("s");
-        ASSERT_TRUE(t.wait_row(24, "Enter file name to write to?"));
-        t.send("out" + keys::enter());
-        EXPECT_TRUE(t.wait_for([&] { return fs::exists(here / "OUT"); })) << t.screen_text();
-        t.send(keys::esc());
-        EXPECT_EQ(t.wait_exit(), 0);
-    }
-    ::chmod(locked.c_str(), 0755);
-    EXPECT_EQ(read_file(here / "OUT"), first_screen_printed(document_lines("7QF12HLP")));
 }
 
 }  // namespace

@@ -580,6 +580,9 @@ TEST(Names, AFolderThatCannotBeListedStillNamesWhatIsAskedFor) {
     w.file("root/Locked/readme.txt", "text");
     w.dir("root/Locked/Sub");
     w.file("root/Locked/LongerName.text", "long");
+    w.file("root/Locked/LongerNameToo.text", "long too");
+    w.file("root/Locked/long name", "blank");
+    w.file("root/Locked/LONGNA~1", "named so");
     w.map('C', "root");
     pf::dos::set_current_drive('C');
     for (const std::string& d : {w.root(), w.host("root"), w.host("root/Locked/Sub")}) ::chmod(d.c_str(), 0777);
@@ -595,6 +598,13 @@ TEST(Names, AFolderThatCannotBeListedStillNamesWhatIsAskedFor) {
         if (!pf::dos::file_exists("C:\\LOCKED\\README.TXT")) return 16;
         if (pf::dos::to_dos(w.host("root/Locked/LongerName.text")) != "C:\\LOCKED\\LONGERNA.TEX") return 17;
         if (pf::dos::to_host("C:\\LOCKED\\LONGERNA.TEX") != w.host("root/Locked/LongerName.text")) return 18;
+        // A cut form another entry holds, and a name with no 8.3 form of
+        // its own, get an alias that no entry holds.
+        if (pf::dos::to_dos(w.host("root/Locked/LongerNameToo.text")) != "C:\\LOCKED\\LONGER~1.TEX") return 21;
+        if (pf::dos::to_host("C:\\LOCKED\\LONGER~1.TEX") != w.host("root/Locked/LongerNameToo.text")) return 22;
+        if (pf::dos::to_dos(w.host("root/Locked/long name")) != "C:\\LOCKED\\LONGNA~2") return 23;
+        if (pf::dos::to_host("C:\\LOCKED\\LONGNA~2") != w.host("root/Locked/long name")) return 24;
+        if (pf::dos::to_host("C:\\LOCKED\\LONGNA~1") != w.host("root/Locked/LONGNA~1")) return 25;
         if (pf::dos::open(2, "C:\\LOCKED\\SUB\\OUT.", pf::dos::Mode::Output) != pf::dos::Ok ||
             pf::dos::write(2, "new") != pf::dos::Ok || pf::dos::close(2) != pf::dos::Ok)
             return 19;
