@@ -167,19 +167,17 @@ std::optional<Description> find_description(const std::string& name, const std::
     if (name.empty() || name.size() > kMostNameBytes || name.find_first_of("/:") != std::string::npos ||
         name == "." || name == "..")
         return std::nullopt;
-    static constexpr char kHex[] = "0123456789abcdef";
-    const unsigned char first = static_cast<unsigned char>(name[0]);
-    const std::string by_letter = std::string(1, name[0]) + "/" + name;
-    const std::string by_hex = std::string{kHex[first >> 4], kHex[first & 15]} + "/" + name;
+    // Under its first letter only: the library files entries under the
+    // letter in hexadecimal only on file systems that ignore case, which
+    // this host's do not.
+    const std::string under_letter = std::string(1, name[0]) + "/" + name;
     // A folder named twice is looked in once.
     std::unordered_set<std::string_view> seen;
     for (const std::string& dir : folders) {
         if (!seen.insert(dir).second) continue;
-        for (const std::string* sub : {&by_letter, &by_hex}) {
-            const std::string bytes = file_bytes(dir + "/" + *sub);
-            if (bytes.empty()) continue;
-            if (auto d = parse_description(bytes)) return d;
-        }
+        const std::string bytes = file_bytes(dir + "/" + under_letter);
+        if (bytes.empty()) continue;
+        if (auto d = parse_description(bytes)) return d;
     }
     return std::nullopt;
 }

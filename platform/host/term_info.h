@@ -23,7 +23,7 @@ std::optional<Description> parse_description(std::string_view bytes);
 std::vector<std::string> description_folders(const std::string& terminfo, const std::string& home,
                                              const std::string& terminfo_dirs);
 // The entry of the terminal `name` in the first of the folders that holds
-// one (under its first letter, or that letter in hexadecimal).
+// one (under its first letter).
 std::optional<Description> find_description(const std::string& name, const std::vector<std::string>& folders);
 // The terminal's description, for TERM; all false and 0 when there is none.
 Description terminal_description(int fd);

@@ -109,13 +109,15 @@ struct Folders : ::testing::Test {
     }
 };
 
-// The first folder that holds the entry, under its first letter or that
-// letter in hexadecimal, gives it; a name that could lead out of the
+// The first folder that holds the entry under its first letter gives it
+// (one under the letter in hexadecimal, as the library files them where
+// file names ignore case, is not taken); a name that could lead out of the
 // folders gives none, and neither does anything but a regular file.
 TEST_F(Folders, TheFirstFolderHoldingTheEntryGivesIt) {
     put("one/x/xt", entry(false, 8, nullptr));
     put("two/x/xt", entry(false, 256, "\x1b[M"));
     put("two/68/hexed", entry(false, 88, nullptr));
+    put("three/h/hexed", entry(false, 8, nullptr));
     put("two/b/broken", "not an entry");
     put("three/b/broken", entry(false, 16, nullptr));
     put("two/t/two", entry(false, 1, nullptr));
@@ -124,7 +126,7 @@ TEST_F(Folders, TheFirstFolderHoldingTheEntryGivesIt) {
     EXPECT_EQ(pf::term::find_description("xt", dirs)->colours, 8);
     EXPECT_EQ(pf::term::find_description("xt", {dirs[2]})->colours, 256);
     ASSERT_TRUE(pf::term::find_description("hexed", dirs));
-    EXPECT_EQ(pf::term::find_description("hexed", dirs)->colours, 88);
+    EXPECT_EQ(pf::term::find_description("hexed", dirs)->colours, 8);
     ASSERT_TRUE(pf::term::find_description("broken", dirs));
     EXPECT_EQ(pf::term::find_description("broken", dirs)->colours, 16);
     EXPECT_FALSE(pf::term::find_description("nope", dirs));
@@ -192,7 +194,8 @@ TEST_F(Folders, SpecialFilesArePassedOverAndHugeOnesReadOnlyAtTheStart) {
     ASSERT_EQ(::mkfifo((root / "fifo/s/special").c_str(), 0644), 0);
     put("file-as-folder", good);
     std::vector<std::string> dirs;
-    for (const char* d : {"dir", "loop", "device", "fifo", "file-as-folder", "last"}) dirs.push_back((root / d).string());
+    for (const char* d : {"dir", "loop", "device", "fifo", "file-as-folder", "last"})
+        dirs.push_back((root / d).string());
     ASSERT_TRUE(pf::term::find_description("special", dirs));
     EXPECT_EQ(pf::term::find_description("special", dirs)->colours, 88);
 
@@ -215,7 +218,10 @@ TEST_F(Folders, SpecialFilesArePassedOverAndHugeOnesReadOnlyAtTheStart) {
 TEST_F(Folders, TheEnvironmentsPlacesThatHoldNoEntryArePassedOver) {
     const char* names[] = {"TERM", "TERMINFO", "HOME", "TERMINFO_DIRS"};
     std::vector<std::optional<std::string>> saved;
-    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
     ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
     put("file", "x");
     fs::create_symlink("loop", root / "loop");
@@ -357,6 +363,10 @@ TEST_F(AgainstTheLibrary, TerminalNames) {
         const auto [ours, theirs] = both(name, bytes);
         EXPECT_EQ(ours, theirs) << name.size() << " bytes from " << static_cast<int>(name[0]);
     }
+    // Filed under the letter in hexadecimal alone.
+    put("68/hexonly", bytes);
+    EXPECT_EQ(described(pf::term::find_description("hexonly", {root.string()})),
+              described(as_the_library_reads("hexonly")));
     for (const std::string& name : {std::string(600, 'f'), std::string(10000, 'g')}) {
         EXPECT_FALSE(pf::term::find_description(name, {root.string()})) << name.size();
         EXPECT_FALSE(as_the_library_reads(name)) << name.size();
