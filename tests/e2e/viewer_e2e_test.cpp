@@ -1152,7 +1152,8 @@ struct StartedFrom {
 // The viewer reads only its own file. Reached through another name it
 // shows its document; once its name is gone, a file standing under the
 // name its link shows (a second viewer) or under its old name (a rebuild)
-// is not read: it ends with 255 and says why.
+// is not read, and a path too long to be told names no file: it ends with
+// 255 and says why.
 TEST_F(ViewerE2E, ReadsOnlyTheFileItWasStartedFrom) {
     const StartedFrom cases[] = {
         {"kept", ":", true},
@@ -1160,6 +1161,11 @@ TEST_F(ViewerE2E, ReadsOnlyTheFileItWasStartedFrom) {
         {"deleted", "rm \"$1\"", false},
         {"another viewer under the link's name", "rm \"$1\" && cp ../other \"$1 (deleted)\"", false},
         {"rebuilt", "rm \"$1\" && cp ../other \"$1\"", false},
+        // Its path longer than the host tells (4096 bytes).
+        {"deeper than a path may be",
+         "f=$PWD/$1 && d=$(printf %0200d 0) && for i in $(seq 22); do mkdir $d && cd -P $d || exit 9; done && "
+         "cp \"$f\" v && exec 3<v",
+         false},
     };
     fs::copy_file(e2e::program_path("7QG1HLP"), dir_ / "other");
     for (const StartedFrom& c : cases) {

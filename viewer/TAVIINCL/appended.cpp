@@ -332,7 +332,10 @@ ReadResult read_document(const AppendedBytes& appended, std::int64_t image_end) 
     }
     r.document.glyphs = std::move(g.glyphs);
     std::string field;
-    appended.read(0, 4, field);
+    if (!appended.read(0, 4, field)) {   // the file cut short since the block was read
+        r.error = fail("The glyph block is cut short.");
+        return r;
+    }
     const std::int64_t at = get_u32(field, 0);   // L1: where the logo screen block starts
 
     if (appended.size - at < kLogoBlockHead || !appended.read(at, kLogoBlockHead, field)) {

@@ -255,6 +255,29 @@ TEST(Document, TheTextIsNotRead) {
     EXPECT_FALSE(read_document(watched, 5000).error.ok);
 }
 
+// The file cut short under the reader after its first read, anywhere in
+// the blocks, the header or the line offsets: each later read fails, and
+// the document is refused. (The text is not read here; its reads fail
+// later, as the view asks for it.)
+TEST(Document, AFileCutShortWhileItIsReadIsRefused) {
+    const std::string bytes = encoded(crlf_source());
+    const ReadResult good = read_document(bytes, 0);
+    ASSERT_TRUE(good.error.ok);
+    for (std::size_t left = 0; left < static_cast<std::size_t>(good.document.text_start); ++left) {
+        const AppendedBytes whole = appended_in(bytes);
+        const AppendedBytes cut = appended_in(std::string_view(bytes).substr(0, left));
+        int reads = 0;
+        AppendedBytes shrinking;
+        shrinking.size = whole.size;
+        shrinking.read = [&](std::int64_t at, std::size_t count, std::string& out) {
+            return ++reads == 1 ? whole.read(at, count, out) : cut.read(at, count, out);
+        };
+        const ReadResult r = read_document(shrinking, 0);
+        EXPECT_FALSE(r.error.ok) << "cut to " << left;
+        EXPECT_TRUE(r.document.line_ends.empty()) << "cut to " << left;
+    }
+}
+
 TEST(Document, LogoRunsEndingInAByteZeroAreRefused) {
     DocumentSource s = crlf_source();
     s.logo_runs = std::string("\0\x07" "ab", 4);
