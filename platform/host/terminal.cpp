@@ -45,7 +45,7 @@ struct TtyState {
     termios raw{};
     char leave[256] = {};        // restores the terminal's normal modes
     std::size_t leave_len = 0;
-    char enter[96] = {};         // takes the modes back
+    char enter[256] = {};        // takes the modes back
     std::size_t enter_len = 0;
     char quiet[64] = {};         // stops the terminal's reports (see drop_replies)
     std::size_t quiet_len = 0;
@@ -493,10 +493,14 @@ std::string soft_reset(bool mouse, bool keep_cursor) {
 constexpr const char* kBackToPrimary = "\x1b" "7\x1b[?1049l\x1b" "8";
 
 // The strings the signal handlers send, for the screen shown now. Called
-// with the signals held.
+// with the signals held. Taking the modes, at start and after a stop,
+// also clears what an earlier program (or one run while the program was
+// stopped) left, before the program's first frame: a frame in a scroll
+// region and origin mode would land in the wrong rows. The program's own
+// screen is drawn whole after it, so only a hidden one keeps the cursor.
 void TerminalBackend::build_mode_strings() {
     const bool alt = place_ == Place::Alternate;
-    const std::string enter = (alt ? "\x1b[?1049h" : "") + modes_on(mouse_);
+    const std::string enter = (alt ? "\x1b[?1049h" : "") + soft_reset(mouse_, place_ != home_) + modes_on(mouse_);
     const std::string leave = modes_off(mouse_) + (alt ? "\x1b[?1049l" : kBackToPrimary) +
                               soft_reset(mouse_, true) + (alt ? "" : "\r\n");
     store(g_tty.enter, sizeof g_tty.enter, g_tty.enter_len, enter);

@@ -271,6 +271,7 @@ Terminal::Terminal(const Launch& l)
     fallbacks_.csi = on_csi;
     vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
     vterm_screen_reset(screen_, 1);
+    feed(l.left_by_earlier);
 
     // Everything the child needs is built before the fork.
     ChildArgs child(l);
@@ -664,6 +665,23 @@ std::string modes_not_given_back(Terminal& t) {
     if (t.mouse_mode() != VTERM_PROP_MOUSE_NONE) out += "mouse reporting on; ";
     if (t.bracketed_paste()) out += "bracketed paste on; ";
     if (t.alt_screen()) out += "alternate screen; ";
+    return out;
+}
+
+std::string region_or_origin_left(Terminal& t) {
+    std::string out;
+    t.write_as_program("\x1b" "7");
+    // From each row, as far up and down as the cursor goes: a region stops
+    // it at a margin; the origin mode puts row 1 at the region's top.
+    for (int row = 0; row < t.rows() && out.empty(); ++row) {
+        t.write_as_program("\x1b[" + std::to_string(row + 1) + ";1H");
+        if (t.cursor_row() != row) out = "origin mode (row " + std::to_string(row + 1) + " is " + std::to_string(t.cursor_row() + 1) + ")";
+        t.write_as_program("\x1b[999B");
+        if (out.empty() && t.cursor_row() != t.rows() - 1) out = "a scroll region ending at row " + std::to_string(t.cursor_row() + 1);
+        t.write_as_program("\x1b[999A");
+        if (out.empty() && t.cursor_row() != 0) out = "a scroll region starting at row " + std::to_string(t.cursor_row() + 1);
+    }
+    t.write_as_program("\x1b" "8");
     return out;
 }
 

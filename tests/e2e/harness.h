@@ -50,6 +50,9 @@ struct Launch {
     // The terminal answers the primary device attributes request
     // (CSI c) as xterm does; false: it gives no answer.
     bool answers_attributes = true;
+    // What an earlier program wrote to the terminal (modes it left set),
+    // taken by the terminal before this program starts.
+    std::string left_by_earlier;
 };
 
 // One cell as the terminal shows it.
@@ -194,6 +197,11 @@ private:
     std::string split_switch_;   // the start of a screen switch whose rest has not come yet
     std::vector<std::pair<int, int>> resize_requests_;
 };
+
+// A scroll region or the origin mode in force, as the cursor's moves show
+// (empty: neither); the cursor comes back where it was. Only while the
+// program writes nothing (ended, or a command of its waits).
+std::string region_or_origin_left(Terminal& t);
 
 // The launch run through /bin/sh with the signals named (as trap knows
 // them, e.g. "HUP INT") ignored, as `trap '' HUP` or nohup leave them.

@@ -402,6 +402,46 @@ Launch under_job_control(const Launch& program, const std::string& after) {
     return l;
 }
 
+// A scroll region and the origin mode that an earlier program left set
+// (rows 5 to 20, row 1 at the region's top) are gone before the first
+// frame, which lands whole in its rows; neither comes back for a command,
+// after a stop that another program used to set them again, nor at the end.
+TEST(PlatformE2E, AScrollRegionAndOriginModeLeftByAnEarlierProgramAreClearedFirst) {
+    const std::string region_and_origin = "\x1b[5;20r\x1b[?6h";
+    for (const bool alternate : {false, true}) {
+        SCOPED_TRACE(alternate ? "alternate screen" : "primary screen");
+        TempDir dir;
+        Launch l = demo_with_waiting_command(dir, "");
+        if (alternate) l.args.push_back("--alt");
+        l.left_by_earlier = region_and_origin;
+        Terminal t(l);
+        ASSERT_EQ(e2e::region_or_origin_left(t), "origin mode (row 1 is 5)");   // the probe sees them
+        ASSERT_TRUE(drawn(t)) << t.screen_text();
+        EXPECT_EQ(t.cell(2 + 0x41 / 32, 0x41 % 32).cp437, 0x41);
+        t.send("s");
+        ASSERT_TRUE(t.wait_text("<waiting"));
+        EXPECT_EQ(e2e::region_or_origin_left(t), "");
+        t.write_as_program(region_and_origin);   // the command sets them
+        t.send("\r");
+        ASSERT_TRUE(t.wait_row(15, "back"));
+        EXPECT_TRUE(drawn(t)) << t.screen_text();
+
+        t.send(keys::ctrl('z'));
+        ASSERT_TRUE(t.wait_stopped());
+        EXPECT_EQ(e2e::region_or_origin_left(t), "");
+        t.write_as_program(region_and_origin);   // a program run while it is stopped
+        t.signal(SIGCONT);
+        EXPECT_TRUE(t.wait_for([&] {
+            return t.row_text(0) == "PLATFORM DEMO" && t.row_text(t.rows() - 1) == "BOTTOM ROW" &&
+                   t.cursor_row() == 20 && t.cursor_col() == 5 && t.row_text(15) == "back";
+        })) << t.screen_text();
+        t.send(keys::esc());
+        ASSERT_EQ(t.wait_exit(), 0);
+        EXPECT_EQ(e2e::region_or_origin_left(t), "");
+        expect_given_back(t);
+    }
+}
+
 TEST(PlatformE2E, CtrlCInAnotherProgramEndsThatProgramOnly) {
     TempDir dir;
     Launch l = demo_with_waiting_command(dir, "echo 'not interrupted'\n");
