@@ -457,9 +457,13 @@ TEST_F(FrontEndE2E, OutputToAClosedPipeFailsAndTheFormComesBack) {
     e2e::Terminal t(l);
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     t.send(keys::alt('I'));
-    // The form hidden for CLS, DIR and the PAUSE that waits for the key,
-    // once the terminal is handed over (what comes before is the form's).
+    // The form hidden for CLS, DIR and the PAUSE that waits for the key.
+    // Its text goes nowhere, so the key is typed once the PAUSE has the
+    // line for one key: what comes before the handover is done (the
+    // terminal's answer read) is the form's, and the mouse going off and
+    // the primary screen come before that.
     ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_NONE; }));
+    ASSERT_TRUE(t.wait_for([&] { return t.tty_key_mode(); }));
     t.send("x");
     ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_MOVE; }));
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));

@@ -623,6 +623,12 @@ bool Terminal::tty_mode(unsigned flag) const {
 bool Terminal::tty_canonical() const { return tty_mode(ICANON); }
 bool Terminal::tty_echo() const { return tty_mode(ECHO); }
 
+bool Terminal::tty_key_mode() const {
+    termios t{};
+    if (tcgetattr(slave_, &t) != 0) return false;
+    return (t.c_lflag & (ICANON | ECHO)) == 0 && (t.c_lflag & ISIG) != 0 && t.c_cc[VINTR] != _POSIX_VDISABLE;
+}
+
 void Terminal::set_line_input() {
     termios t{};
     if (tcgetattr(slave_, &t) != 0) return;

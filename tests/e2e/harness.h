@@ -155,6 +155,10 @@ public:
     // The pseudo-terminal's line modes, as the program left them.
     bool tty_canonical() const;
     bool tty_echo() const;
+    // The line gives single keys unechoed, Ctrl-C still its interrupt: as
+    // a program that reads one key (the interpreter's PAUSE) sets it, not
+    // the program's own raw modes, where Ctrl-C is a key.
+    bool tty_key_mode() const;
     // Line input and echo, as a job-control shell puts them back while the
     // program is stopped.
     void set_line_input();
