@@ -429,6 +429,7 @@ TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
         {"C.UTF-8", "Price \xE2\x82\xAC", "C:\\", 1, nullptr, nullptr},
         {"C.UTF-8", "M\xC3\xBCller M\xC3\xBCller M\xC3\xBCller M\xC3\xBCller M\xC3\xBCll", "C:\\", 1, nullptr, nullptr},
         {"C.UTF-8", "\x1B[2J and a title too long for its field", "C:\\", 1, nullptr, nullptr},
+        {"C.UTF-8", "Bad \xFF byte \xE2\x82", "C:\\", 1, nullptr, nullptr},
     };
     // A refused text is shown as it was typed, naming its option, with
     // nothing in it that acts on the terminal.
@@ -438,6 +439,7 @@ TEST(TextcompTool, TakesTheTitleInTheProgramsCodePage) {
         "longer than the 30 characters of field <1>=<<...>>.\n",
         "textcomp: --title: The value \"^[[2J and a title too long for its field\" is longer than the 30 "
         "characters of field <1>=<<...>>.\n",
+        "textcomp: --title Bad ? byte ?: a character has no code page 437 form.\n",
     };
     const char* const* said = refused;
     for (const Case& c : cases) {

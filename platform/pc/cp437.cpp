@@ -203,21 +203,26 @@ std::string controls_shown(std::string_view host) {
     const bool utf8 = host_text_is_utf8();
     std::string out;
     out.reserve(host.size());
-    for (std::size_t i = 0; i < host.size(); ++i) {
-        const auto b = static_cast<unsigned char>(host[i]);
+    while (!host.empty()) {
+        const auto b = static_cast<unsigned char>(host.front());
+        std::size_t taken = 1;
         if (b < 0x20 || b == 0x7f) {
             out += '^';
             out += static_cast<char>(b ^ 0x40);
-        } else if (utf8 && b == 0xc2 && i + 1 < host.size() && static_cast<unsigned char>(host[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(host[i + 1]) <= 0x9f) {
-            out += '?';
-            ++i;
-        } else if (!utf8 && b >= 0x80 && b <= 0x9f) {
-            // A terminal of an ISO 8859 set takes the byte itself as a C1 control.
-            out += '?';
+        } else if (b < 0x80) {
+            out += host.front();
+        } else if (!utf8) {
+            // A terminal of an ISO 8859 set takes the bytes 128 to 159 as C1 controls.
+            out += b <= 0x9f ? '?' : host.front();
         } else {
-            out += host[i];
+            // A byte that is no UTF-8, or a character cut short at the end,
+            // would reach the terminal as no character it can show.
+            const Utf8Char c = decode_utf8(host);
+            taken = c.status == Utf8Char::Status::Short ? host.size() : c.length;
+            if (c.status != Utf8Char::Status::Ok || (c.ch >= 0x80 && c.ch <= 0x9f)) out += '?';
+            else out += host.substr(0, taken);
         }
+        host.remove_prefix(taken);
     }
     return out;
 }

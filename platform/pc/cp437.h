@@ -60,8 +60,10 @@ std::string cp437_to_host(std::string_view dos);
 // Host text to be shown on the terminal as written, with nothing in it
 // that acts on the terminal: the control characters 0 to 31 and 127 in
 // caret form (ESC as ^[, a line end as ^J), and under a UTF-8 locale the
-// C1 controls (U+0080 to U+009F) as '?', under any other the bytes 128 to
-// 159 (which a terminal of an 8-bit set takes as those controls) as '?'.
+// C1 controls (U+0080 to U+009F) and each broken character (a byte that
+// starts none, or a start whose rest is wrong or missing) as '?', under
+// any other the bytes 128 to 159 (which a terminal of an 8-bit set takes
+// as those controls) as '?'.
 std::string controls_shown(std::string_view host);
 
 }  // namespace pf

@@ -530,6 +530,16 @@ TEST_F(Shell, ComspecThatCannotStartIsReported) {
               std::string::npos)
         << shown;
     EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+
+    // Under a UTF-8 locale a byte of it that is no UTF-8 is shown as '?'.
+    const bool was_utf8 = pf::host_text_is_utf8();
+    pf::set_host_text_utf8(true);
+    w.env("COMSPEC", w.host("bin") + "/x\xff\xc3.com");
+    const std::string stand_ins = run("CLS", "k");
+    pf::set_host_text_utf8(was_utf8);
+    EXPECT_NE(stand_ins.find("Cannot start the command interpreter " + w.host("bin") + "/x??.com: "), std::string::npos)
+        << stand_ins;
+    EXPECT_EQ(stand_ins.find('\xff'), std::string::npos);
 }
 
 // A failure stays in view until a key or for a bounded time; signals

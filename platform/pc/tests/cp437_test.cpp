@@ -144,7 +144,15 @@ TEST_F(HostText, ControlsAreShownAndNeverSent) {
         {"a\nb\rc\td", "a^Jb^Mc^Id"},
         {"\x07\x7f\x01\x1f", "^G^?^A^_"},
         {"csi \xc2\x9b" "2J, next \xc2\x85, nbsp \xc2\xa0", "csi ?2J, next ?, nbsp \xc2\xa0"},
-        {"cut \xc2", "cut \xc2"},
+        // Bytes that are no UTF-8 reach the terminal as no character: a
+        // byte that starts none, a start whose rest is wrong or cut off.
+        {"cut \xc2", "cut ?"},
+        {"a\xff" "b\xfe", "a?b?"},
+        {"x\xe2\x82y", "x?y"},
+        {"over \xc0\xaf, half \xed\xa0\x80", "over ??, half ???"},
+        {"\x80lone", "?lone"},
+        {"end \xf0\x9f\x98", "end ?"},
+        {"emoji \xf0\x9f\x98\x80", "emoji \xf0\x9f\x98\x80"},
     };
     for (const auto& c : cases) EXPECT_EQ(pf::controls_shown(c.host), c.shown) << c.host;
     std::string zero("a\0b", 3);

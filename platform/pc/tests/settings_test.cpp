@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/cp437.h"
+
 extern char** environ;
 
 namespace {
@@ -114,6 +116,16 @@ TEST_F(Settings, ABadValueIsNamedWithWhatTheSettingTakes) {
         EXPECT_EQ(problem.find('\n'), std::string::npos);
         clear();
     }
+}
+
+// Under a UTF-8 locale, bytes of the value that are no UTF-8 reach the
+// terminal as no character: each is shown as '?'.
+TEST_F(Settings, ABadValueShowsBytesThatAreNoUtf8AsStandIns) {
+    const bool was_utf8 = pf::host_text_is_utf8();
+    pf::set_host_text_utf8(true);
+    set("MOUSE", "o\xffn\xc3");
+    EXPECT_EQ(pf::settings_problem(), "SEVENQ_MOUSE=o?n? is not a value it takes: ON or OFF.");
+    pf::set_host_text_utf8(was_utf8);
 }
 
 TEST_F(Settings, ACurrentDriveMayBeAMappedOne) {
