@@ -19,6 +19,7 @@
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
 #include "platform/pc/input.h"
+#include "platform/pc/replace_file.h"
 #include "platform/pc/settings.h"
 #include "platform/pc/system.h"
 #include "platform/pc/write_all.h"
@@ -90,6 +91,9 @@ std::string host_reason(int e) {
 // fails is cut back off it, and a file the job made goes again. False with
 // errno when it cannot be opened.
 bool open_printer_file(OpenFile& f, const std::string& path) {
+    // A file made here goes again if the job fails: ending signals wait
+    // from before it is made (the job holds them from then on).
+    const RequestsHeld while_opening;
     const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
     UniqueFd fd(::open(path.c_str(), flags));
     bool made = false;

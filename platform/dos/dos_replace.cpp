@@ -13,33 +13,12 @@
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
 #include "platform/pc/replace_file.h"
-#include "platform/pc/signals.h"
 
 namespace pf::dos {
 
 namespace {
 
 using Undo = PendingWrite::Undo;
-
-// Ending signals wait while a write can still be undone, so that none ends
-// the program half-way through one; they arrive when it has ended. Not
-// SIGXFSZ: the writes set it aside themselves, as a file grown past its
-// limit is a failed write, and one held would end the program once let go.
-int g_holding = 0;
-sigset_t g_mask_before;
-
-void hold_signals() {
-    if (g_holding++ > 0) return;
-    sigset_t held;
-    sigemptyset(&held);
-    signals::add_requests(held);
-    sigdelset(&held, SIGXFSZ);
-    ::sigprocmask(SIG_BLOCK, &held, &g_mask_before);
-}
-
-void release_signals() {
-    if (g_holding > 0 && --g_holding == 0) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
-}
 
 // A new file in the old one's place keeps everything the user can see of
 // it only where the old file is ours, has one name and carries no extended
@@ -149,7 +128,14 @@ bool undo(OpenFile& f) {
 
 }  // namespace
 
+// Ending signals wait while a write can still be undone, so that none ends
+// the program half-way through one; they arrive when it has ended. They
+// wait from before the file is made or changed: a new file, or one made
+// under a name beside the old where the host makes no unnamed files, is
+// then never left behind, and an emptied file never left without its
+// old bytes.
 int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view dos_name) {
+    const RequestsHeld while_opening;
     f.kind = OpenFile::Kind::Host;
     struct stat sb {};
     int result = Ok;
@@ -166,7 +152,7 @@ int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view
         set_reason(reason);
         return result;
     }
-    hold_signals();
+    hold_requests();
     return Ok;
 }
 
@@ -177,7 +163,7 @@ void pend_print_job(OpenFile& f, const std::string& host, const struct stat& sb,
     w.device = sb.st_dev;
     w.inode = sb.st_ino;
     w.old_length = made ? 0 : sb.st_size;
-    hold_signals();
+    hold_requests();
 }
 
 int end_write(OpenFile& f, bool keep) {
@@ -199,7 +185,7 @@ int end_write(OpenFile& f, bool keep) {
     }
     f.fd = -1;
     w = {};
-    release_signals();
+    release_requests();
     return result;
 }
 

@@ -109,26 +109,6 @@ Found look_at(const std::string& target, std::string& real, struct stat& old, st
     return Found::File;
 }
 
-// While this lives, the signals that ask the program to end wait (but
-// SIGXFSZ, which a write past the file-size limit raises and which is set
-// aside on its own), so that none ends it half-way through changing files.
-class RequestsHeld {
-public:
-    RequestsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        signals::add_requests(held);
-        sigdelset(&held, SIGXFSZ);
-        ::sigprocmask(SIG_BLOCK, &held, &before_);
-    }
-    ~RequestsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    RequestsHeld(const RequestsHeld&) = delete;
-    RequestsHeld& operator=(const RequestsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
-
 // A file written in place: open, its old bytes kept aside.
 struct InPlace {
     UniqueFd fd;
@@ -201,6 +181,24 @@ bool fill_aside(int fd, int aside, off_t length) {
 }
 
 }  // namespace
+
+namespace {
+int g_holding = 0;
+sigset_t g_mask_before;
+}  // namespace
+
+void hold_requests() {
+    if (g_holding++ > 0) return;
+    sigset_t held;
+    sigemptyset(&held);
+    signals::add_requests(held);
+    sigdelset(&held, SIGXFSZ);
+    ::sigprocmask(SIG_BLOCK, &held, &g_mask_before);
+}
+
+void release_requests() {
+    if (g_holding > 0 && --g_holding == 0) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
+}
 
 bool copy_start(int from, int to, off_t length) {
     char buffer[kCopyPiece];

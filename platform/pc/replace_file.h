@@ -75,6 +75,23 @@ private:
     std::string error_;
 };
 
+// From hold_requests() until as many release_requests(), the signals that
+// ask the program to end wait, so that none ends it half-way through
+// changing files; they arrive when the last hold ends. Not SIGXFSZ: the
+// writes set it aside themselves, as a file grown past its limit is a
+// failed write, and one held would end the program once let go. Holds
+// nest; a hold is taken before the first new file is made, as where the
+// host makes no unnamed files a new file has a name from then on.
+void hold_requests();
+void release_requests();
+class RequestsHeld {
+public:
+    RequestsHeld() { hold_requests(); }
+    ~RequestsHeld() { release_requests(); }
+    RequestsHeld(const RequestsHeld&) = delete;
+    RequestsHeld& operator=(const RequestsHeld&) = delete;
+};
+
 // One file for replace_files(): its new bytes, and the permission bits it
 // gets when it is new (a file there keeps its own).
 struct NewContents {

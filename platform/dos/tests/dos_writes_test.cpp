@@ -435,4 +435,45 @@ TEST_F(Writes, AProgramStartedDuringAWriteGetsTheMaskFoundBefore) {
     EXPECT_EQ(child, before);
 }
 
+#if defined(SEVENQ_SEAM_SHIM) && defined(SEVENQ_WRITE_DEMO)
+// A signal that asks the program to end (SIGINT, SIGTERM, SIGHUP), come as
+// the file is made or as its bytes are written, waits until the file is
+// whole in its place, even where the file system makes no unnamed files
+// and the new file has a name beside the old while it is written: then
+// the program ends by it, and the folder holds the file, whole, and
+// nothing else.
+TEST_F(Writes, AnEndingSignalWhileWritingLeavesNothingHalfMade) {
+    const std::string folder = w.dir("c");
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const char* moment : {"SEVENQ_TEST_MADE_SIGNAL", "SEVENQ_TEST_WRITE_SIGNAL"}) {
+            for (const bool old_file : {false, true}) {
+                const std::string what = std::to_string(sig) + " " + moment + (old_file ? " replacing" : " new");
+                SCOPED_TRACE(what);
+                fs::remove(w.host("c/OUT.TXT"));
+                if (old_file) w.file("c/OUT.TXT", "the old bytes");
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+                    sigset_t none;
+                    sigemptyset(&none);
+                    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                    ::setenv("LD_PRELOAD", SEVENQ_SEAM_SHIM, 1);
+                    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+                    ::setenv(moment, std::to_string(sig).c_str(), 1);
+                    ::execl(SEVENQ_WRITE_DEMO, SEVENQ_WRITE_DEMO, folder.c_str(), "OUT.TXT", "the new bytes",
+                            static_cast<char*>(nullptr));
+                    ::_exit(127);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+                EXPECT_EQ(w.read("c/OUT.TXT"), "the new bytes");
+                EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
+            }
+        }
+    }
+}
+#endif
+
 }  // namespace

@@ -1,12 +1,15 @@
-// Put in front of the packaging tool by its tests (LD_PRELOAD), it stands
-// for what the host may do at the moments a test cannot reach otherwise:
+// Put in front of a program by its tests (LD_PRELOAD), it stands for what
+// the host may do at the moments a test cannot reach otherwise:
 // - the file system makes no unnamed files (O_TMPFILE fails, so a new
 //   file is made under a name);
+// - SEVENQ_TEST_MADE_SIGNAL: the signal of that number is sent to the
+//   program as it makes a new file under a name (O_CREAT with O_EXCL),
+//   the moment an ending would leave that file behind;
 // - SEVENQ_TEST_WRITE_SIGNAL: the signal of that number is sent to the
-//   tool as it starts writing to a file, the moment an ending would leave
-//   a half-made file behind;
+//   program as it starts writing to a file, the moment an ending would
+//   leave a half-made file behind;
 // - SEVENQ_TEST_CHANGE_ON_READ: the file of that name is written to (its
-//   first byte again, so that only its times change) as the tool starts
+//   first byte again, so that only its times change) as the program starts
 //   reading it, as another program may change a file while it is read.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -31,11 +34,29 @@ mode_t mode_of(int flags, va_list& args) {
     return (flags & O_CREAT) || unnamed(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+// The signal of `variable` sent once, if it is set.
+void send_once(const char* variable, bool& sent) {
+    const char* sig = std::getenv(variable);
+    if (sent || !sig) return;
+    sent = true;
+    ::kill(::getpid(), std::atoi(sig));
+}
+
+int opened(int flags, int fd) {
+    static bool sent = false;
+    if (fd >= 0 && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+        const int saved_errno = errno;
+        send_once("SEVENQ_TEST_MADE_SIGNAL", sent);
+        errno = saved_errno;
+    }
+    return fd;
+}
+
 }  // namespace
 
 extern "C" {
 
-// Each way to open a file fails for an unnamed one.
+// Each way to open a file fails for an unnamed one and tells of a file made.
 #define SEVENQ_SHIM_OPEN(NAME, PARAMETERS, TYPES, ARGUMENTS)              \
     int NAME PARAMETERS {                                                 \
         va_list args;                                                     \
@@ -43,7 +64,7 @@ extern "C" {
         const mode_t mode = mode_of(flags, args);                         \
         va_end(args);                                                     \
         if (unnamed(flags)) return errno = EOPNOTSUPP, -1;                \
-        return real<int(*) TYPES>(#NAME) ARGUMENTS;                       \
+        return opened(flags, real<int(*) TYPES>(#NAME) ARGUMENTS);        \
     }
 
 SEVENQ_SHIM_OPEN(open, (const char* path, int flags, ...), (const char*, int, ...), (path, flags, mode))
@@ -56,11 +77,8 @@ SEVENQ_SHIM_OPEN(openat64, (int dir, const char* path, int flags, ...), (int, co
 ssize_t write(int fd, const void* bytes, size_t count) {
     static bool sent = false;
     struct stat sb {};
-    const char* sig = std::getenv("SEVENQ_TEST_WRITE_SIGNAL");
-    if (!sent && sig && ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode)) {
-        sent = true;
-        ::kill(::getpid(), std::atoi(sig));
-    }
+    if (!sent && std::getenv("SEVENQ_TEST_WRITE_SIGNAL") && ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode))
+        send_once("SEVENQ_TEST_WRITE_SIGNAL", sent);
     return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, count);
 }
 
