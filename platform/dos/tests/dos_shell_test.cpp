@@ -67,10 +67,6 @@ void wait_until(const std::function<bool()>& done) {
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-// Runs `command` with a pseudo-terminal as its standard input, fed
-// `pieces` one after another, the first once it reads keys (raw mode),
-// each next once the one before has been read. Returns the input it left
-// unread.
 // A new pseudo-terminal: its master's and its slave's descriptors.
 std::pair<int, int> open_terminal() {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -82,8 +78,13 @@ std::pair<int, int> open_terminal() {
     return {master, slave};
 }
 
+// Runs `command` with a pseudo-terminal as its standard input, fed
+// `pieces` one after another, the first once it reads keys (raw mode),
+// each next once the one before has been read. Returns the input it left
+// unread.
 std::string run_on_terminal(const std::string& command, const std::vector<std::string>& pieces) {
-    const auto [master, slave] = open_terminal();
+    const std::pair<int, int> ends = open_terminal();
+    const int master = ends.first, slave = ends.second;
     const auto reading_keys = [&] {
         termios t{};
         return ::tcgetattr(slave, &t) == 0 && !(t.c_lflag & ICANON);
