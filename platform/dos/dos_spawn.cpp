@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,39 +97,21 @@ struct ChildFds {
     child_failed(fds.report);
 }
 
-}  // namespace
-
-Child::Child(pid_t pid, bool command, UniqueFd tty) : pid_(pid), command_(command), tty_(std::move(tty)) {
-    if (command_) signals::set_running_command(pid_, tty_.get());
-}
-
-Child::Child(Child&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), command_(std::exchange(other.command_, false)), tty_(std::move(other.tty_)) {}
-
-Child& Child::operator=(Child&& other) noexcept {
-    if (this != &other) {
-        wait();
-        pid_ = std::exchange(other.pid_, -1);
-        command_ = std::exchange(other.command_, false);
-        tty_ = std::move(other.tty_);
-    }
-    return *this;
-}
-
-namespace {
-
 void note_terminal_stop(int) {}
+
+}  // namespace
 
 // While a command in front runs, the stop that a read or a write of the
 // terminal sends to this program's own group (a command that joined it,
 // leaving the group the terminal was handed to) stops the command alone:
-// this program is told by the command's stop (Child::stopped). One that
-// the caller ignored at start stays ignored, and every exec puts the
-// default back.
+// this program is told by the command's stop (Child::stopped). Caught from
+// before the fork until the command is waited for, so that a command
+// quicker than this program's own start of the wait (one that joins the
+// group and reads at once) stops alone too. One that the caller ignored at
+// start stays ignored, and every exec puts the default back.
 class TerminalStopsCaught {
 public:
-    explicit TerminalStopsCaught(bool active) {
-        if (!active) return;
+    TerminalStopsCaught() {
         struct sigaction catcher {};
         catcher.sa_handler = note_terminal_stop;
         sigemptyset(&catcher.sa_mask);
@@ -150,7 +133,31 @@ private:
     bool caught_[2] = {false, false};
 };
 
-}  // namespace
+Child::Child(pid_t pid, bool command, UniqueFd tty, std::unique_ptr<TerminalStopsCaught> terminal_stops)
+    : pid_(pid), command_(command), tty_(std::move(tty)), terminal_stops_(std::move(terminal_stops)) {
+    if (command_) signals::set_running_command(pid_, tty_.get());
+}
+
+Child::Child() = default;
+
+Child::~Child() { wait(); }
+
+Child::Child(Child&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      command_(std::exchange(other.command_, false)),
+      tty_(std::move(other.tty_)),
+      terminal_stops_(std::move(other.terminal_stops_)) {}
+
+Child& Child::operator=(Child&& other) noexcept {
+    if (this != &other) {
+        wait();
+        pid_ = std::exchange(other.pid_, -1);
+        command_ = std::exchange(other.command_, false);
+        tty_ = std::move(other.tty_);
+        terminal_stops_ = std::move(other.terminal_stops_);
+    }
+    return *this;
+}
 
 void Child::stopped_if_stopped() {
     siginfo_t info{};
@@ -161,7 +168,6 @@ void Child::stopped_if_stopped() {
 
 void Child::wait() {
     if (pid_ <= 0) return;
-    const TerminalStopsCaught terminal_stops(command_ && tty_);
     // Seen ended (or stopped) first and reaped after, with the signals
     // held: an ending signal meanwhile finds the command still recorded.
     for (;;) {
@@ -187,12 +193,14 @@ void Child::wait() {
     pid_ = -1;
     command_ = false;
     tty_.reset();
+    terminal_stops_.reset();
 }
 
 pid_t Child::release() {
     if (command_) signals::clear_running_command();
     command_ = false;
     tty_.reset();
+    terminal_stops_.reset();
     return std::exchange(pid_, -1);
 }
 
@@ -256,6 +264,8 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
         tty.reset(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
         if (tty && ::tcgetpgrp(tty.get()) != ::getpgrp()) tty.reset();
     }
+    std::unique_ptr<TerminalStopsCaught> terminal_stops;
+    if (tty) terminal_stops = std::make_unique<TerminalStopsCaught>();
     int fork_errno = 0;
     {
         const signals::Held held;   // no ending before the command is recorded
@@ -267,7 +277,7 @@ Spawned spawn(const std::string& program, const std::vector<std::string>& args, 
                    options.no_terminal});
         if (pid > 0) {
             if (options.command) ::setpgid(pid, pid);
-            out.child = Child(pid, options.command, std::move(tty));
+            out.child = Child(pid, options.command, std::move(tty), std::move(terminal_stops));
         }
     }
     report_write.reset();

@@ -2,6 +2,7 @@
 // for the command interpreter and for printers that pipe into a command.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -13,13 +14,14 @@ namespace pf::dos {
 
 struct Spawned;
 struct SpawnOptions;
+class TerminalStopsCaught;
 
 // A started host program, waited for before it is let go (at its end, or
 // when it is given another). Its exit status is not examined.
 class Child {
 public:
-    Child() = default;
-    ~Child() { wait(); }
+    Child();
+    ~Child();
     Child(Child&& other) noexcept;
     Child& operator=(Child&& other) noexcept;
     Child(const Child&) = delete;
@@ -36,7 +38,7 @@ public:
 
 private:
     friend Spawned spawn(const std::string&, const std::vector<std::string>&, const SpawnOptions&);
-    Child(pid_t pid, bool command, UniqueFd tty);
+    Child(pid_t pid, bool command, UniqueFd tty, std::unique_ptr<TerminalStopsCaught> terminal_stops);
     void stopped(int signal);
     // stopped() when it is stopped now; nothing otherwise.
     void stopped_if_stopped();
@@ -44,6 +46,7 @@ private:
     pid_t pid_ = -1;
     bool command_ = false;   // in front: a process group of its own
     UniqueFd tty_;           // the terminal handed to its group, if any
+    std::unique_ptr<TerminalStopsCaught> terminal_stops_;   // while a command holds that terminal
 };
 
 struct Spawned {
