@@ -64,26 +64,31 @@ void note_interrupt(int) { g_interrupted = 1; }
 // while the interpreter runs) ends a wait for input: the terminal has
 // thrown the typed line away, and a fresh prompt follows. SIGINT waits
 // outside that wait, so none comes between a look at the flag and the
-// read. A SIGINT the caller had ignored at start stays ignored.
+// read. A SIGINT the caller had ignored at start stays ignored. A stop
+// and a continue (Ctrl-Z, then fg) wait outside it too, so they always
+// break the wait off: the caller then sets its line modes again, which
+// the shell changed meanwhile (a stop just before the wait would leave a
+// key wait in line input, a key then needing Enter).
 class InterruptibleInput {
 public:
     InterruptibleInput() {
         g_interrupted = 0;
-        if (signals::ignored_at_start(SIGINT)) return;
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGTSTP);
+        sigaddset(&held, SIGCONT);
+        active_ = !signals::ignored_at_start(SIGINT);
+        if (active_) sigaddset(&held, SIGINT);
+        ::sigprocmask(SIG_BLOCK, &held, &old_mask_);
+        if (!active_) return;
         struct sigaction catcher {};
         catcher.sa_handler = note_interrupt;
         sigemptyset(&catcher.sa_mask);
-        sigset_t held;
-        sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        ::sigprocmask(SIG_BLOCK, &held, &old_mask_);
         ::sigaction(SIGINT, &catcher, &old_action_);
-        active_ = true;
     }
     ~InterruptibleInput() {
-        if (!active_) return;
         // The old action first: a SIGINT still waiting is then dropped.
-        ::sigaction(SIGINT, &old_action_, nullptr);
+        if (active_) ::sigaction(SIGINT, &old_action_, nullptr);
         ::sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
     }
     InterruptibleInput(const InterruptibleInput&) = delete;
@@ -97,10 +102,10 @@ public:
     Wait wait_once(int timeout_ms) const {
         if (g_interrupted) return Wait::Interrupted;
         sigset_t open = old_mask_;
-        sigdelset(&open, SIGINT);
+        if (active_) sigdelset(&open, SIGINT);
         const timespec bound{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
         pollfd in{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::ppoll(&in, 1, timeout_ms < 0 ? nullptr : &bound, active_ ? &open : nullptr);
+        const int ready = ::ppoll(&in, 1, timeout_ms < 0 ? nullptr : &bound, &open);
         if (g_interrupted) return Wait::Interrupted;
         if (ready < 0 && errno == EINTR) return Wait::Signal;
         return ready == 0 ? Wait::Timeout : Wait::Ready;

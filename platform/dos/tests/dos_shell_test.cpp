@@ -667,4 +667,69 @@ TEST_F(Shell, PauseAtATerminalTakesAKeySentInPieces) {
     ::alarm(0);
 }
 
+// Ctrl-Z, then fg, just as PAUSE starts, before its wait for the key (its
+// text waits here for room on a full output): the shell has put line input
+// back meanwhile, yet one key ends the pause, with no Enter after it.
+TEST_F(Shell, PauseTakesOneKeyAfterAStopAndAContinueBeforeItsWait) {
+    const auto [master, slave] = open_terminal();
+    int shown[2];
+    ASSERT_EQ(::pipe(shown), 0);
+    ::fcntl(shown[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, '.');
+    while (::write(shown[1], filler.data(), filler.size()) > 0) {
+    }
+    ::fcntl(shown[1], F_SETFL, 0);
+    ::fcntl(shown[0], F_SETFL, O_NONBLOCK);
+    struct sigaction continued {}, old_continued {};
+    continued.sa_handler = [](int) {};
+    sigemptyset(&continued.sa_mask);
+    ::sigaction(SIGCONT, &continued, &old_continued);
+    const pthread_t interpreter = ::pthread_self();
+    std::atomic<bool> done = false;
+    bool needed_enter = false;
+    std::thread feeder([&] {
+        wait_until([&] {   // in key mode, its text not yet out
+            termios t{};
+            return ::tcgetattr(slave, &t) == 0 && !(t.c_lflag & ICANON);
+        });
+        termios t{};   // the shell's line input, while it was stopped
+        ::tcgetattr(slave, &t);
+        t.c_lflag |= ICANON | ECHO;
+        ::tcsetattr(slave, TCSANOW, &t);
+        ::pthread_kill(interpreter, SIGCONT);
+        std::string out;
+        wait_until([&] {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(shown[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+            return out.find("Press any key to continue . . .") != std::string::npos;
+        });
+        EXPECT_EQ(::write(master, "x", 1), 1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A pause left in line input takes the key only with the line's end.
+        needed_enter = !done;
+        if (needed_enter) {
+            EXPECT_EQ(::write(master, "\n", 1), 1);
+        }
+        char buf[4096];
+        while (!done) {
+            while (::read(shown[0], buf, sizeof buf) > 0) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::fflush(stdout);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    ::dup2(slave, 0);
+    ::dup2(shown[1], 1);
+    pf::dos::run_command("PAUSE");
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);
+    done = true;
+    feeder.join();
+    ::sigaction(SIGCONT, &old_continued, nullptr);
+    for (int fd : {saved_in, saved_out, shown[0], shown[1], slave, master}) ::close(fd);
+    EXPECT_FALSE(needed_enter);
+}
+
 }  // namespace
