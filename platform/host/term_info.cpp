@@ -1,5 +1,6 @@
 #include "platform/host/term_info.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -52,15 +53,21 @@ std::string file_bytes(const std::string& path) {
     if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return {};
     const int fd = pf::open_regular(path, O_RDONLY);
     if (fd < 0) return {};
-    std::string bytes(kMostBytes, '\0');
+    // Room for the size it has and a byte more, which tells a file grown
+    // since; one that has grown gets the rest of the room.
+    const std::size_t size = sb.st_size > 0 ? static_cast<std::size_t>(sb.st_size) : 0;
+    std::string bytes(std::min(kMostBytes, size + 1), '\0');
     std::size_t got = 0;
-    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
+    for (ssize_t n; (n = ::read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
         if (n < 0) {
             if (errno == EINTR) continue;
             got = 0;
             break;
         }
         got += static_cast<std::size_t>(n);
+        if (got < bytes.size()) continue;
+        if (bytes.size() == kMostBytes) break;
+        bytes.resize(kMostBytes);
     }
     ::close(fd);
     bytes.resize(got);
