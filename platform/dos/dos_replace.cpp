@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/dos/dos_state.h"
 #include "platform/pc/ignored_signals.h"
 #include "platform/pc/replace_file.h"
+#include "platform/pc/signals.h"
 
 namespace pf::dos {
 
@@ -107,15 +109,15 @@ int open_new(OpenFile& f, const std::string& host, Mode mode, std::string_view d
 }
 
 // Puts the file back as it was before the open; false when that failed.
-bool undo(OpenFile& f) {
+// Async-signal-safe with a `buffer` of the caller's.
+bool undo_steps(OpenFile& f, std::span<char> buffer) {
     PendingWrite& w = f.write;
-    const IgnoredSignals no_size_signal{SIGXFSZ};
     switch (w.undo) {
         case Undo::None: return true;
         case Undo::Rename: w.replacement.discard(); return true;
         case Undo::CutBack: return ::ftruncate(f.fd, w.old_length) == 0 && ::fsync(f.fd) == 0;
         case Undo::PutBack:
-            return put_back(f.fd, w.old_bytes.get(), w.old_length);
+            return put_back(f.fd, w.old_bytes.get(), w.old_length, buffer);
         case Undo::Remove: {
             // Only the file this write made, should another have taken its name since.
             struct stat sb {};
@@ -124,6 +126,40 @@ bool undo(OpenFile& f) {
         }
     }
     return true;
+}
+
+bool undo(OpenFile& f) {
+    const IgnoredSignals no_size_signal{SIGXFSZ};
+    return undo_steps(f, {});
+}
+
+// The writes under way, for an ending that is let in while they wait (a
+// terminal that takes no output lets it in; see signals::undo_at_ending):
+// each is undone before the program ends. Changed only while the ending
+// signals wait, so the handler finds them whole.
+OpenFile* g_under_way[kLastFile + 1] = {};
+char g_undo_buffer[1 << 16];
+
+void undo_writes_under_way() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    for (OpenFile* f : g_under_way)
+        if (f) undo_steps(*f, g_undo_buffer);
+}
+
+void note_under_way(OpenFile& f) {
+    for (OpenFile*& slot : g_under_way) {
+        if (slot) continue;
+        slot = &f;
+        break;
+    }
+    signals::set_undo_at_ending(undo_writes_under_way);
+}
+
+void forget_under_way(const OpenFile& f) {
+    for (OpenFile*& slot : g_under_way)
+        if (slot == &f) slot = nullptr;
 }
 
 }  // namespace
@@ -153,6 +189,7 @@ int open_for_writing(OpenFile& f, const Resolved& r, Mode mode, std::string_view
         return result;
     }
     hold_requests();
+    note_under_way(f);
     return Ok;
 }
 
@@ -164,6 +201,7 @@ void pend_print_job(OpenFile& f, const std::string& host, const struct stat& sb,
     w.inode = sb.st_ino;
     w.old_length = made ? 0 : sb.st_size;
     hold_requests();
+    note_under_way(f);
 }
 
 int end_write(OpenFile& f, bool keep) {
@@ -183,6 +221,7 @@ int end_write(OpenFile& f, bool keep) {
         if (!keep && !undo(f)) result = fail(DeviceIoError, "cannot put " + w.host + " back as it was");
         if (::close(f.fd) != 0 && result == Ok) result = fail(DeviceIoError, w.host);
     }
+    forget_under_way(f);
     f.fd = -1;
     w = {};
     release_requests();

@@ -208,11 +208,14 @@ bool terminal_held_elsewhere() {
 }
 
 // Any signal that ends the program: the command in front is ended first,
-// then the terminal is given back, released or not (whatever part of the
+// the files still being written are put back as they were, then the
+// terminal is given back, released or not (whatever part of the
 // program changed its modes), then the program ends as the signal ends it.
 // Ended in the background, it leaves the terminal as the one in front has it.
 void on_end(int sig) {
     signals::end_running_command(sig);
+    // Not after a fault, where what the undo reads may be what went wrong.
+    if (!signals::is_fault(sig)) signals::undo_at_ending();
     if (g_tty.opened && !terminal_held_elsewhere()) {
         give_back_modes(true, g_tty.active);
         give_back_size(true);

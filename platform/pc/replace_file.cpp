@@ -200,15 +200,15 @@ void release_requests() {
     if (g_holding > 0 && --g_holding == 0) ::sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
 }
 
-bool copy_start(int from, int to, off_t length) {
-    char buffer[kCopyPiece];
+namespace {
+bool copy_start_through(int from, int to, off_t length, std::span<char> buffer) {
     for (off_t at = 0; at < length;) {
-        const auto want = static_cast<std::size_t>(std::min<off_t>(length - at, kCopyPiece));
-        const ssize_t got = ::pread(from, buffer, want, at);
+        const auto want = static_cast<std::size_t>(std::min<off_t>(length - at, static_cast<off_t>(buffer.size())));
+        const ssize_t got = ::pread(from, buffer.data(), want, at);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::pwrite(to, buffer + put, static_cast<std::size_t>(got - put), at + put);
+            const ssize_t n = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), at + put);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             put += n;
@@ -217,9 +217,17 @@ bool copy_start(int from, int to, off_t length) {
     }
     return true;
 }
+}  // namespace
 
-bool put_back(int fd, int aside, off_t length) {
-    return ::ftruncate(fd, 0) == 0 && copy_start(aside, fd, length) && ::fsync(fd) == 0;
+bool copy_start(int from, int to, off_t length) {
+    char buffer[kCopyPiece];
+    return copy_start_through(from, to, length, buffer);
+}
+
+bool put_back(int fd, int aside, off_t length, std::span<char> buffer) {
+    if (::ftruncate(fd, 0) != 0) return false;
+    if (buffer.empty() ? !copy_start(aside, fd, length) : !copy_start_through(aside, fd, length, buffer)) return false;
+    return ::fsync(fd) == 0;
 }
 
 UniqueFd keep_aside(int fd, const std::string& real, off_t length) {

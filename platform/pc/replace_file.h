@@ -128,7 +128,9 @@ bool copy_start(int from, int to, off_t length);
 UniqueFd keep_aside(int fd, const std::string& real, off_t length);
 // The file's bytes as they were: `fd` emptied and given the first `length`
 // bytes kept aside in `aside`, then flushed; false when that failed.
-bool put_back(int fd, int aside, off_t length);
+// Async-signal-safe with a `buffer` of the caller's (a handler's stack is
+// small), else one on the stack.
+bool put_back(int fd, int aside, off_t length, std::span<char> buffer = {});
 // Whether the file of status `sb` is read-only: it has no write permission
 // bit at all. No one writes such a file, root (whom the host would let)
 // neither.

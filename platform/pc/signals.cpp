@@ -260,4 +260,16 @@ void end_running_command(int sig) {
     g_command_tty = -1;
 }
 
+namespace {
+void (*volatile g_undo_at_ending)() = nullptr;
+}  // namespace
+
+void set_undo_at_ending(void (*undo)()) { g_undo_at_ending = undo; }
+
+void undo_at_ending() {
+    void (*const undo)() = g_undo_at_ending;
+    g_undo_at_ending = nullptr;
+    if (undo) undo();
+}
+
 }  // namespace pf::signals

@@ -87,4 +87,12 @@ void clear_running_command();
 // Nothing when no command runs.
 void end_running_command(int sig);
 
+// Work an ending does before the program ends, set by the part of the
+// program that keeps it: the writes still under way are undone, so that
+// an ending let in while they wait (a terminal that takes no output)
+// leaves every file as it was. `undo` must be async-signal-safe.
+void set_undo_at_ending(void (*undo)());
+// Async-signal-safe, for a handler of an ending signal: runs it, once.
+void undo_at_ending();
+
 }  // namespace pf::signals

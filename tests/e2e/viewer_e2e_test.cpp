@@ -338,6 +338,38 @@ TEST_F(ViewerE2E, ExtraButtonsAltKeysAndRepliesDoNotLeaveOrAct) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// The terminal takes no more output while a print goes to a printer's file
+// (the viewer holds its ending signals while the job is under way, and its
+// wait for the terminal lets an ending in): SIGTERM ends it, and the file
+// is as it was, one the job made gone again.
+TEST_F(ViewerE2E, AnEndingWhileAPrintWaitsForTheTerminalLeavesThePrinterFileAsItWas) {
+    const fs::path out = dir_ / "printed";
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "appended to" : "made by the job");
+        fs::remove(out);
+        if (there) std::ofstream(out, std::ios::binary) << "an older job\r\n";
+        e2e::Launch l = program("7QF12HLP", false);
+        l.env.push_back({"SEVENQ_LPT1", "file:" + out.string()});
+        l.env.push_back({"SEVENQ_TEST_STALLED_TERMINAL_MS", "100"});
+        Terminal t(l);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(first_screen(t, kKeyBar));
+        t.send(keys::alt('p'));
+        ASSERT_TRUE(t.wait_row(24, "PRINT <F>ile or <S>creen")) << t.row_text(24);
+        t.stop_output(true);
+        t.send("s");
+        ASSERT_TRUE(t.wait_for([&] { return t.waits_to_write(); }));
+        ASSERT_TRUE(fs::exists(out));   // the job is under way
+        t.signal(SIGTERM);
+        EXPECT_EQ(t.wait_exit(), 128 + SIGTERM);
+        t.stop_output(false);
+        EXPECT_EQ(fs::exists(out), there);
+        if (there) {
+            EXPECT_EQ(read_file(out), "an older job\r\n");
+        }
+    }
+}
+
 // A printer whose command takes its time: "Copying" stands on the status
 // row while the command runs, and the view comes back when it has ended.
 TEST_F(ViewerE2E, CopyingStandsWhileASlowPrinterRuns) {

@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_spawn.h"
 #include "platform/dos/tests/dos_world.h"
+#include "platform/pc/signals.h"
 #include "platform/pc/tests/file_status.h"
 
 namespace {
@@ -433,6 +434,43 @@ TEST_F(Writes, AProgramStartedDuringAWriteGetsTheMaskFoundBefore) {
     s.child.wait();
     pf::dos::close(2);
     EXPECT_EQ(child, before);
+}
+
+// An ending let in while writes are under way (a terminal that takes no
+// output lets it in) undoes them all before the program ends: a file a
+// write made goes, a replaced one (renamed over or written in place) keeps
+// its old bytes, an appended one its old length.
+TEST_F(Writes, AnEndingUndoesEveryWriteUnderWay) {
+    w.file("c/OLD.TXT", "the old one");
+    w.file("c/TWO.TXT", "two names");
+    ASSERT_EQ(::link(w.host("c/TWO.TXT").c_str(), w.host("c/OTHER").c_str()), 0);
+    w.file("c/LOG.TXT", "log\n");
+    const struct {
+        const char* name;
+        Mode mode;
+    } writes[] = {{"C:\\NEW.TXT", Mode::Output}, {"C:\\OLD.TXT", Mode::Output},
+                  {"C:\\TWO.TXT", Mode::Output}, {"C:\\LOG.TXT", Mode::Append}};
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int number = 1;
+        for (const auto& wr : writes) {
+            if (pf::dos::open(number, wr.name, wr.mode) != pf::dos::Ok) ::_exit(10 + number);
+            if (pf::dos::write(number, "the new bytes") != pf::dos::Ok) ::_exit(20 + number);
+            ++number;
+        }
+        pf::signals::undo_at_ending();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(w.read("c/OLD.TXT"), "the old one");
+    EXPECT_EQ(w.read("c/TWO.TXT"), "two names");
+    EXPECT_EQ(w.read("c/OTHER"), "two names");
+    EXPECT_EQ(w.read("c/LOG.TXT"), "log\n");
+    EXPECT_EQ(entries(), (std::set<std::string>{"OLD.TXT", "TWO.TXT", "OTHER", "LOG.TXT"}));
 }
 
 #if defined(SEVENQ_SEAM_SHIM) && defined(SEVENQ_WRITE_DEMO)
