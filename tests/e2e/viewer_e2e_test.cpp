@@ -1172,7 +1172,7 @@ namespace {
 // How the viewer's file is reached or changed before it opens itself: the
 // shell keeps the file open, does `setup`, and starts the program from the
 // open file (its link then shows the old name with " (deleted)" when the
-// name is gone).
+// name is gone), unless `setup` starts it itself.
 struct StartedFrom {
     const char* name;
     const char* setup;        // run in the program's folder; $1 is the program's name
@@ -1190,6 +1190,7 @@ TEST_F(ViewerE2E, ReadsOnlyTheFileItWasStartedFrom) {
     const StartedFrom cases[] = {
         {"kept", ":", true},
         {"hard link", "ln \"$1\" other && exec 3<other", true},
+        {"symbolic links to it and to its folder", "ln -s \"$1\" link && ln -s . here && exec ./here/link", true},
         {"deleted", "rm \"$1\"", false},
         {"another viewer under the link's name", "rm \"$1\" && cp ../other \"$1 (deleted)\"", false},
         {"rebuilt", "rm \"$1\" && cp ../other \"$1\"", false},
