@@ -2,7 +2,8 @@
 // a UTF-8 locale and under one that is not. Code page text comes back
 // whole from the host; host text with a form for every character comes
 // back whole from the code page; what has none becomes '?' and nothing else
-// changes.
+// changes. Text shown on the terminal holds no control and no broken
+// character.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What converts is the same as its own round trip; only '?' stands in.
     const std::string again = pf::host_to_cp437(pf::cp437_to_host(dos));
     require(again == dos);
+
+    // Text shown on the terminal is whole UTF-8 with no control in it:
+    // none of 0 to 31 and 127, no C1 control, no broken character.
+    const std::string shown_text = pf::controls_shown(text);
+    std::string_view shown = shown_text;
+    require(valid_utf8(shown));
+    while (!shown.empty()) {
+        const pf::Utf8Char c = pf::decode_utf8(shown);
+        require(c.ch >= 0x20 && c.ch != 0x7f && !(c.ch >= 0x80 && c.ch <= 0x9f));
+        shown.remove_prefix(c.length);
+    }
 
     pf::set_host_text_utf8(false);
     require(pf::cp437_to_host(text) == text);
