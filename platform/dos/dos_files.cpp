@@ -184,22 +184,24 @@ std::optional<int> finish_child(pid_t pid, int ms) {
     if (pid <= 0) return 0;
     int status = 0;
     if (reaped(pid, status)) return status;
+    // By the clock: a signal neither starts the wait again nor cuts it short.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto left = [&] {
+        const auto n = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        return static_cast<int>(std::max<decltype(n)>(n, 0));
+    };
     if (ms > 0) {
         const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         if (pidfd >= 0) {
-            // A signal does not start the wait again.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            for (int left = ms; left > 0;) {
+            for (int wait = ms; wait > 0; wait = left()) {
                 pollfd p{pidfd, POLLIN, 0};
-                if (::poll(&p, 1, left) >= 0 || errno != EINTR) break;
-                left = static_cast<int>(
-                    std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+                if (::poll(&p, 1, wait) >= 0 || errno != EINTR) break;
             }
             ::close(pidfd);
         } else {
-            for (int waited = 0; waited < ms; waited += 10) {
+            for (int wait = ms; wait > 0; wait = left()) {
                 if (reaped(pid, status)) return status;
-                ::poll(nullptr, 0, 10);
+                ::poll(nullptr, 0, std::min(wait, 10));
             }
         }
     }
