@@ -998,7 +998,10 @@ TEST(PlatformE2E, ACommandThatLeftTheTerminalNonBlockingHasItPutBack) {
             // The next command waits for its line as before.
             t.send("sh -c \"echo rea''dy; read line; echo reply: $line.\"\r");
             const auto shown = [&](const char* text) { return t.screen_text().find(text) != std::string::npos; };
-            ASSERT_TRUE(t.wait_for([&] { return shown(">ready\n"); })) << t.screen_text();
+            // Its output ends a row: after the next prompt when the typed
+            // line's echo came first, on a row of its own when the prompt
+            // came before the echo. The echo itself reads rea''dy.
+            ASSERT_TRUE(t.wait_for([&] { return shown("ready\n"); })) << t.screen_text();
             t.send("hi\r");
             ASSERT_TRUE(t.wait_for([&] { return shown("reply: hi.") || shown("reply: ."); })) << t.screen_text();
             EXPECT_TRUE(shown("reply: hi.")) << t.screen_text();
