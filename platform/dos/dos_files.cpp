@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,37 @@ std::string host_reason(int e) {
     return text;
 }
 
+// The name a chain of symbolic links ends at, the links followed from
+// `path` on as the host follows them (a relative link from its own
+// folder); `path` itself when it is no link. Empty with errno ELOOP for a
+// chain too long to end, or with the host's errno when a link cannot be read.
+std::string link_end(std::string path) {
+    constexpr int kMostLinks = 40;   // as many as the host follows in one name
+    for (int i = 0; i <= kMostLinks; ++i) {
+        struct stat sb {};
+        if (::lstat(path.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n < 0) return "";
+        if (n == static_cast<ssize_t>(sizeof target)) {
+            errno = ENAMETOOLONG;
+            return "";
+        }
+        std::string next(target, static_cast<std::size_t>(n));
+        if (next.empty()) {
+            errno = ENOENT;
+            return "";
+        }
+        if (next[0] != '/') {
+            const auto slash = path.rfind('/');
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        }
+        path = std::move(next);
+    }
+    errno = ELOOP;
+    return "";
+}
+
 // A printer's file, opened for appending without blocking (a FIFO that no
 // one reads is ENXIO). A regular file keeps only a whole job: a job that
 // fails is cut back off it, and a file the job made goes again. False with
@@ -97,15 +129,20 @@ bool open_printer_file(OpenFile& f, const std::string& path) {
     const int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC;
     UniqueFd fd(::open(path.c_str(), flags));
     bool made = false;
+    std::string made_at = path;
     if (!fd && errno == ENOENT) {
-        fd.reset(::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666));
+        // Through a link to a file still to be made, the file is made at
+        // the link's end: that is the name the job removes should it fail.
+        made_at = link_end(path);
+        if (made_at.empty()) return false;
+        fd.reset(::open(made_at.c_str(), flags | O_CREAT | O_EXCL, 0666));
         made = static_cast<bool>(fd);
-        // Made meanwhile, or a link to a file still to be made.
-        if (!fd && errno == EEXIST) fd.reset(::open(path.c_str(), flags | O_CREAT, 0666));
+        // Made meanwhile by another: appended to as found.
+        if (!fd && errno == EEXIST) fd.reset(::open(path.c_str(), flags));
     }
     if (!fd) return false;
     struct stat sb {};
-    if (::fstat(fd.get(), &sb) == 0 && S_ISREG(sb.st_mode)) pend_print_job(f, path, sb, made);
+    if (::fstat(fd.get(), &sb) == 0 && S_ISREG(sb.st_mode)) pend_print_job(f, made ? made_at : path, sb, made);
     f.fd = fd.release();
     return true;
 }

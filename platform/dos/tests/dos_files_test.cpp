@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <functional>
@@ -201,6 +202,73 @@ TEST_F(Files, APrinterFileKeepsNoHalfJob) {
         const std::string whole = c.exists ? earlier + "page" : "page";
         if (fs::file_size(w.host(rel)) == whole.size()) { EXPECT_EQ(w.read(rel), whole); }
         else { ADD_FAILURE() << fs::file_size(w.host(rel)) << " bytes, not " << whole.size(); }
+    }
+}
+
+// A printer file named by a symbolic link: the job writes to the file the
+// link ends at. A job that fails leaves the file system as it found it:
+// the links stay as they are, a file the job made at the link's end goes
+// again, an old file there keeps its bytes; a link that ends nowhere a
+// file can be made cannot be opened, and nothing is made.
+TEST_F(Files, APrinterFileThroughALinkKeepsNoHalfJob) {
+    const std::string earlier = "earlier job\f";
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;   // name, target (relative to the link's folder)
+        const char* end;      // where the job's bytes go; nullptr when it cannot be opened
+        bool exists;          // `end` holds an earlier job
+        const char* reason;   // the failure to open, when `end` is nullptr
+    } cases[] = {
+        {"a link to a file still to be made", {{"PRN.LNK", "PRN.LOG"}}, "PRN.LOG", false, ""},
+        {"a link to a link to a file still to be made", {{"PRN.LNK", "MID.LNK"}, {"MID.LNK", "out/PRN.LOG"}},
+         "out/PRN.LOG", false, ""},
+        {"a link by its full name to a file still to be made", {{"PRN.LNK", "@PRN.LOG"}}, "PRN.LOG", false, ""},
+        {"a link through a linked folder", {{"PRN.LNK", "via/PRN.LOG"}, {"via", "out"}}, "out/PRN.LOG", false, ""},
+        {"a link to an old file", {{"PRN.LNK", "PRN.LOG"}}, "PRN.LOG", true, ""},
+        {"a link into a folder that is not there", {{"PRN.LNK", "no-dir/PRN.LOG"}}, nullptr, false,
+         "no such file or folder"},
+        {"a link to itself", {{"PRN.LNK", "PRN.LNK"}}, nullptr, false, "too many levels of symbolic links"},
+        {"two links to each other", {{"PRN.LNK", "MID.LNK"}, {"MID.LNK", "PRN.LNK"}}, nullptr, false,
+         "too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(w.host("p"));
+        w.dir("p/out");
+        for (const auto& [name, target] : c.links) {
+            const std::string to = target[0] == '@' ? w.host("p/") + (target + 1) : target;
+            fs::create_symlink(to, w.host("p/") + name);
+        }
+        if (c.exists) w.file(std::string("p/") + c.end, earlier);
+        // What is there before the job: every name and what each link holds.
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::recursive_directory_iterator(w.host("p")))
+                names.push_back(e.path().string() + (e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string() : ""));
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const auto before = listing();
+        w.env("SEVENQ_LPT1", "file:" + w.host("p/PRN.LNK"));
+        if (!c.end) {
+            EXPECT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::DeviceUnavailable);
+            EXPECT_EQ(pf::dos::last_failure_reason(), c.reason);
+            EXPECT_FALSE(pf::dos::is_open(2));
+            EXPECT_EQ(listing(), before);
+            continue;
+        }
+        {
+            const dostest::SizeLimit limit(16 << 10);
+            ASSERT_EQ(pf::dos::open(2, "LPT1:BIN", Mode::Output), pf::dos::Ok) << pf::dos::last_error_text();
+            EXPECT_EQ(pf::dos::write(2, std::string(1 << 20, 'x')), pf::dos::DeviceIoError);
+            pf::dos::close(2);
+        }
+        EXPECT_EQ(listing(), before);
+        if (c.exists) { EXPECT_EQ(fs::file_size(w.host("p/") + c.end), earlier.size()); }
+        // A whole job goes through the links to their end, and they stay links.
+        print("LPT1:BIN", "page");
+        EXPECT_EQ(w.read(std::string("p/") + c.end), c.exists ? earlier + "page" : "page");
+        for (const auto& [name, target] : c.links) { EXPECT_TRUE(fs::is_symlink(w.host("p/") + name)) << name; }
     }
 }
 
