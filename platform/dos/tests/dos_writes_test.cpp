@@ -512,6 +512,47 @@ TEST_F(Writes, AnEndingSignalWhileWritingLeavesNothingHalfMade) {
         }
     }
 }
+
+// The same for a print to a printer's file: an ending signal that comes
+// as the printer's file is made, or as the job is written, waits until the
+// job is whole in the file; then the program ends by it, and the file
+// holds the bytes it held before and the whole job after them, and the
+// folder nothing else.
+TEST_F(Writes, AnEndingSignalWhilePrintingToAFileLeavesTheWholeJob) {
+    const std::string folder = w.dir("c");
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const char* moment : {"SEVENQ_TEST_MADE_SIGNAL", "SEVENQ_TEST_WRITE_SIGNAL"}) {
+            for (const bool old_file : {false, true}) {
+                // A file there already is not made: no signal comes as it is made.
+                if (old_file && std::string(moment) == "SEVENQ_TEST_MADE_SIGNAL") continue;
+                const std::string what = std::to_string(sig) + " " + moment + (old_file ? " appending" : " new");
+                SCOPED_TRACE(what);
+                fs::remove(w.host("c/PRINTED.TXT"));
+                if (old_file) w.file("c/PRINTED.TXT", "the old bytes ");
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+                    sigset_t none;
+                    sigemptyset(&none);
+                    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                    ::setenv("LD_PRELOAD", SEVENQ_SEAM_SHIM, 1);
+                    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+                    ::setenv("SEVENQ_LPT1", ("file:" + w.host("c/PRINTED.TXT")).c_str(), 1);
+                    ::setenv(moment, std::to_string(sig).c_str(), 1);
+                    ::execl(SEVENQ_WRITE_DEMO, SEVENQ_WRITE_DEMO, folder.c_str(), "LPT1", "the job",
+                            static_cast<char*>(nullptr));
+                    ::_exit(127);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+                EXPECT_EQ(w.read("c/PRINTED.TXT"), old_file ? "the old bytes the job" : "the job");
+                EXPECT_EQ(entries(), std::set<std::string>{"PRINTED.TXT"});
+            }
+        }
+    }
+}
 #endif
 
 }  // namespace
