@@ -194,7 +194,8 @@ bool read_folder(const std::string& host_dir, struct stat& sb, Kept& k, ListBuff
 // The folders a start looks in are read on two threads of their own while
 // the program goes on with its start; a look at one of them takes the
 // reading when the folder's times still show it as it was read, and waits
-// for it while it is under way (a small folder it reads itself sooner).
+// for it while it is under way (a small folder that its thread does not
+// finish soon it reads itself).
 // Nothing here is freed: a thread still reading when the program ends (a
 // folder on a file system that does not answer) holds nothing that the
 // end takes away.
@@ -436,6 +437,28 @@ void start_thread(void (*f)(ReadAhead*), ReadAhead* r) {
 
 // The reading of this folder made ahead, when there is one that still
 // holds for `sb` (taken at most once); waited for while under way.
+// A thread that runs reads a small folder in well under this; the look
+// that finds it under way waits as long before it reads the folder itself,
+// which would take as long again beside the thread's reading.
+constexpr std::int64_t kSmallFolderWaitNs = 200'000;
+
+// Whether item `a`, under way on a thread, is done within that while.
+bool done_soon(const Ahead& a) {
+    const auto monotonic_ns = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return ns_of(t);
+    };
+    const std::int64_t until = monotonic_ns() + kSmallFolderWaitNs;
+    while (a.stage.load(std::memory_order_acquire) != 2) {
+        if (monotonic_ns() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
 std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& sb, ListBuffer& buffer) {
     ReadAhead* r = g_ahead.load(std::memory_order_acquire);
     if (!r) return std::nullopt;
@@ -448,9 +471,9 @@ std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& s
         // Not begun yet: read here rather than wait for a thread to get to it.
         if (a.stage.compare_exchange_strong(waiting, 1)) {
             read_item(*r, i, buffer);
-        } else if (a.stage.load(std::memory_order_acquire) != 2 && sb.st_size <= kSmallFolder) {
-            // Under way on a thread that the machine may not be running
-            // just now: a small folder is read here sooner.
+        } else if (sb.st_size <= kSmallFolder && !done_soon(a)) {
+            // Under way on a thread that the machine is not running just
+            // now: a small folder is read here sooner.
             return std::nullopt;
         }
         for (int stage = a.stage.load(std::memory_order_acquire); stage != 2;
