@@ -11,6 +11,9 @@
 #include <csignal>
 #include <functional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_spawn.h"
@@ -474,6 +477,29 @@ TEST_F(Writes, AnEndingUndoesEveryWriteUnderWay) {
 }
 
 #if defined(SEVENQ_SEAM_SHIM) && defined(SEVENQ_WRITE_DEMO)
+// The write demo run with the preloaded library sending `sig` at `moment`
+// (as a file is made, or as its bytes are written), writing `bytes` to
+// `name` in `folder`, with `env` set too; its wait status.
+int status_of_write_demo(int sig, const char* moment, const std::string& folder, const char* name, const char* bytes,
+                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::setenv("LD_PRELOAD", SEVENQ_SEAM_SHIM, 1);
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
+        ::setenv(moment, std::to_string(sig).c_str(), 1);
+        ::execl(SEVENQ_WRITE_DEMO, SEVENQ_WRITE_DEMO, folder.c_str(), name, bytes, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
 // A signal that asks the program to end (SIGINT, SIGTERM, SIGHUP), come as
 // the file is made or as its bytes are written, waits until the file is
 // whole in its place, even where the file system makes no unnamed files
@@ -489,22 +515,8 @@ TEST_F(Writes, AnEndingSignalWhileWritingLeavesNothingHalfMade) {
                 SCOPED_TRACE(what);
                 fs::remove(w.host("c/OUT.TXT"));
                 if (old_file) w.file("c/OUT.TXT", "the old bytes");
-                const pid_t pid = ::fork();
-                ASSERT_GE(pid, 0);
-                if (pid == 0) {
-                    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
-                    sigset_t none;
-                    sigemptyset(&none);
-                    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-                    ::setenv("LD_PRELOAD", SEVENQ_SEAM_SHIM, 1);
-                    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-                    ::setenv(moment, std::to_string(sig).c_str(), 1);
-                    ::execl(SEVENQ_WRITE_DEMO, SEVENQ_WRITE_DEMO, folder.c_str(), "OUT.TXT", "the new bytes",
-                            static_cast<char*>(nullptr));
-                    ::_exit(127);
-                }
-                int status = 0;
-                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                const int status = status_of_write_demo(sig, moment, folder, "OUT.TXT", "the new bytes");
+                ASSERT_NE(status, -1);
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
                 EXPECT_EQ(w.read("c/OUT.TXT"), "the new bytes");
                 EXPECT_EQ(entries(), std::set<std::string>{"OUT.TXT"});
@@ -529,23 +541,9 @@ TEST_F(Writes, AnEndingSignalWhilePrintingToAFileLeavesTheWholeJob) {
                 SCOPED_TRACE(what);
                 fs::remove(w.host("c/PRINTED.TXT"));
                 if (old_file) w.file("c/PRINTED.TXT", "the old bytes ");
-                const pid_t pid = ::fork();
-                ASSERT_GE(pid, 0);
-                if (pid == 0) {
-                    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
-                    sigset_t none;
-                    sigemptyset(&none);
-                    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-                    ::setenv("LD_PRELOAD", SEVENQ_SEAM_SHIM, 1);
-                    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-                    ::setenv("SEVENQ_LPT1", ("file:" + w.host("c/PRINTED.TXT")).c_str(), 1);
-                    ::setenv(moment, std::to_string(sig).c_str(), 1);
-                    ::execl(SEVENQ_WRITE_DEMO, SEVENQ_WRITE_DEMO, folder.c_str(), "LPT1", "the job",
-                            static_cast<char*>(nullptr));
-                    ::_exit(127);
-                }
-                int status = 0;
-                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                const int status = status_of_write_demo(sig, moment, folder, "LPT1", "the job",
+                                                        {{"SEVENQ_LPT1", "file:" + w.host("c/PRINTED.TXT")}});
+                ASSERT_NE(status, -1);
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
                 EXPECT_EQ(w.read("c/PRINTED.TXT"), old_file ? "the old bytes the job" : "the job");
                 EXPECT_EQ(entries(), std::set<std::string>{"PRINTED.TXT"});
