@@ -463,9 +463,12 @@ TEST_F(FrontEndE2E, OutputToAClosedPipeFailsAndTheFormComesBack) {
     // terminal's answer read) is the form's, and the mouse going off and
     // the primary screen come before that.
     ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_NONE; }));
-    ASSERT_TRUE(t.wait_for([&] { return t.tty_key_mode(); }));
+    ASSERT_TRUE(t.wait_for([&] { return t.tty_key_mode(); })) << t.screen_text();
     t.send("x");
-    ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_MOVE; }));
+    ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && t.mouse_mode() == VTERM_PROP_MOUSE_MOVE; }))
+        << "alternate screen " << t.alt_screen() << ", mouse mode " << t.mouse_mode() << ", key mode "
+        << t.tty_key_mode() << ", ended " << t.exited() << "\n"
+        << t.screen_text();
     ASSERT_TRUE(t.wait_text("7QGUI Shell Version 1.0"));
     EXPECT_FALSE(t.exited());
     t.send(keys::alt('A'));
