@@ -235,16 +235,36 @@ private:
 // at once, the key not read. Other signals (a resize, a stop and a
 // continue) do not start the wait again: it ends by the deadline however
 // many come.
+// True when `input` is nothing but the terminal's answers to an
+// attributes request (ESC [ ? digits and ; ... c): no one typed them. The
+// front-end asks at its hand-over and waits a short while for the answer;
+// a terminal slower than that answers into the command's input.
+bool only_terminal_answers(std::string_view input) {
+    if (input.empty()) return false;
+    while (!input.empty()) {
+        if (!input.starts_with("\x1b[?")) return false;
+        const auto end = input.find_first_not_of("0123456789;", 3);
+        if (end == std::string_view::npos || input[end] != 'c') return false;
+        input.remove_prefix(end + 1);
+    }
+    return true;
+}
+
 Key read_key(const KeyMode& mode, const InterruptibleInput& interrupts, int deadline_ms = -1) {
     const auto until = Clock::now() + std::chrono::milliseconds(std::max(deadline_ms, 0));
-    InterruptibleInput::Wait got;
-    while ((got = interrupts.wait_once(deadline_ms < 0 ? -1 : ms_left(until))) == InterruptibleInput::Wait::Signal)
-        mode.set();
-    if (got == InterruptibleInput::Wait::Interrupted) return Key::Interrupted;
-    std::string key;
-    if (got != InterruptibleInput::Wait::Ready || !read_into(key, mode.tty() ? kLongestSequence : 1)) return Key::None;
-    if (mode.tty()) read_rest_of_sequence(key);
-    return Key::Read;
+    for (;;) {
+        InterruptibleInput::Wait got;
+        while ((got = interrupts.wait_once(deadline_ms < 0 ? -1 : ms_left(until))) == InterruptibleInput::Wait::Signal)
+            mode.set();
+        if (got == InterruptibleInput::Wait::Interrupted) return Key::Interrupted;
+        std::string key;
+        if (got != InterruptibleInput::Wait::Ready || !read_into(key, mode.tty() ? kLongestSequence : 1))
+            return Key::None;
+        if (!mode.tty()) return Key::Read;
+        read_rest_of_sequence(key);
+        // A late answer is not a key: the wait goes on for one.
+        if (!only_terminal_answers(key)) return Key::Read;
+    }
 }
 
 // The caller brings its screen back as soon as we return, so a failure

@@ -341,6 +341,22 @@ TEST_F(FrontEndE2E, ACommandThatSuspendedTheOutputLeavesItFlowing) {
     EndPauseAndQuit(t);
 }
 
+// A terminal that answers the front-end's attributes request only after
+// its short wait answers into our interpreter's PAUSE: the answer is not
+// a key, the PAUSE waits on, and the key typed after it ends the PAUSE.
+TEST_F(FrontEndE2E, ALateTerminalAnswerDoesNotEndAPause) {
+    e2e::Terminal t(WithOurInterpreter("7QGSHELL"));
+    ASSERT_TRUE(AtPauseAfterCheckDisk(t)) << t.screen_text();
+    ASSERT_TRUE(t.wait_for([&] { return t.tty_key_mode(); }));
+    t.send("\x1b[?1;2c");
+    // Read, and the program waits for a key again (the form's own wait is
+    // on the terminal and its wake-up pipe).
+    ASSERT_TRUE(t.wait_for([&] { return t.unread_input() == 0 && t.waits_on_one_descriptor(); }));
+    EXPECT_TRUE(t.tty_key_mode());
+    EXPECT_FALSE(t.alt_screen());
+    EndPauseAndQuit(t);
+}
+
 // Ctrl-C at our interpreter's PAUSE after a button's commands ends the
 // pause as on DOS ("^C"), the run is over and the form comes back; the
 // front-end goes on, and Ctrl-C is a key of the form again.

@@ -572,7 +572,14 @@ void Terminal::resize(int rows, int cols) {
 
 void Terminal::stop_output(bool stop) { tcflow(slave_, stop ? TCOOFF : TCOON); }
 
-bool Terminal::waits_to_write() const {
+bool Terminal::waits_to_write() const { return waits_on_one_descriptor(); }
+
+int Terminal::unread_input() const {
+    int n = 0;
+    return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
+}
+
+bool Terminal::waits_on_one_descriptor() const {
     // The number, then the arguments; a poll's second is its descriptor count.
     std::istringstream call(read_proc("/proc/" + std::to_string(pid_) + "/syscall"));
     long number = -1;

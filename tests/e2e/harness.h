@@ -141,6 +141,11 @@ public:
     // The program waits for room to write on one descriptor (the terminal
     // that takes no output), as its system call tells.
     bool waits_to_write() const;
+    // The program waits on one descriptor, as its system call tells (a
+    // wait for a key, or for room to write).
+    bool waits_on_one_descriptor() const;
+    // Bytes typed that the program has not read yet.
+    int unread_input() const;
     // The terminal goes away (its window closed): the program's side hangs
     // up, and nothing more is read or sent.
     void hang_up();
