@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -435,23 +436,16 @@ void start_thread(void (*f)(ReadAhead*), ReadAhead* r) {
     ::pthread_attr_destroy(&attr);
 }
 
-// The reading of this folder made ahead, when there is one that still
-// holds for `sb` (taken at most once); waited for while under way.
 // A thread that runs reads a small folder in well under this; the look
 // that finds it under way waits as long before it reads the folder itself,
 // which would take as long again beside the thread's reading.
-constexpr std::int64_t kSmallFolderWaitNs = 200'000;
+constexpr auto kSmallFolderWait = std::chrono::microseconds(200);
 
 // Whether item `a`, under way on a thread, is done within that while.
 bool done_soon(const Ahead& a) {
-    const auto monotonic_ns = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_MONOTONIC, &t);
-        return ns_of(t);
-    };
-    const std::int64_t until = monotonic_ns() + kSmallFolderWaitNs;
+    const auto until = std::chrono::steady_clock::now() + kSmallFolderWait;
     while (a.stage.load(std::memory_order_acquire) != 2) {
-        if (monotonic_ns() >= until) return false;
+        if (std::chrono::steady_clock::now() >= until) return false;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
@@ -459,6 +453,8 @@ bool done_soon(const Ahead& a) {
     return true;
 }
 
+// The reading of this folder made ahead, when there is one that still
+// holds for `sb` (taken at most once); waited for while under way.
 std::optional<Kept> take_ahead(const std::string& host_dir, const struct stat& sb, ListBuffer& buffer) {
     ReadAhead* r = g_ahead.load(std::memory_order_acquire);
     if (!r) return std::nullopt;
